@@ -1,0 +1,36 @@
+// What dblist-cli is asked to do, read from its arguments and environment.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dblist {
+
+// The arguments do not make a command; the text says what is wrong.
+class EUsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TCommandLine {
+    enum class TAction { Convert, Info, Help, Version };
+    TAction Action = TAction::Convert;
+    std::string Source;
+    // Empty for standard output.
+    std::string Listing;
+    // The instant the header shows instead of the current time, in seconds
+    // since 1970 (UTC), for reproducible builds.
+    std::optional<std::int64_t> SourceDateEpoch;
+};
+
+// Reads the arguments (without the program's name) and the value of
+// SOURCE_DATE_EPOCH (null when it is not set). Raises EUsageError.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                              const char* sourceDateEpoch);
+
+extern const char UsageText[];
+
+} // namespace dblist

@@ -1,0 +1,48 @@
+#include "DbFormatter.h"
+
+#include <array>
+#include <cstring>
+
+namespace dblist {
+namespace {
+
+// Every entry as "0XXh," in eight bytes, so that one unaligned store writes
+// it; the three spare bytes are overwritten by the next entry or line.
+struct TEntryTable {
+    std::array<std::array<char, 8>, 256> Entries{};
+    constexpr TEntryTable() {
+        constexpr char Digits[] = "0123456789ABCDEF";
+        for (int Value = 0; Value < 256; ++Value)
+            Entries[Value] = {'0', Digits[Value >> 4], Digits[Value & 15], 'h', ',', 0, 0, 0};
+    }
+};
+constexpr TEntryTable EntryTable;
+constexpr std::array<char, 8> LineStart = {'\r', '\n', 'D', 'B', ' ', 0, 0, 0};
+
+inline void Store8(char* out, const std::array<char, 8>& bytes) {
+    std::memcpy(out, bytes.data(), 8);
+}
+
+// A line of count entries; its last comma is left past the returned end,
+// where the next line's CR LF or the slack takes it.
+inline char* FormatLine(const std::uint8_t* bytes, std::size_t count, char* out) {
+    Store8(out, LineStart);
+    out += 5;
+    for (std::size_t At = 0; At < count; ++At, out += 5)
+        Store8(out, EntryTable.Entries[bytes[At]]);
+    return out - 1;
+}
+
+} // namespace
+
+std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out) {
+    char* const Start = out;
+    const std::uint8_t* const FullLinesEnd = block + count / 10 * 10;
+    for (; block != FullLinesEnd; block += 10)
+        out = FormatLine(block, 10, out);
+    if (count % 10 != 0)
+        out = FormatLine(block, count % 10, out);
+    return static_cast<std::size_t>(out - Start);
+}
+
+} // namespace dblist

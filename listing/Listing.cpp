@@ -1,0 +1,110 @@
+#include "Listing.h"
+
+#include "DateTime.h"
+#include "DbFormatter.h"
+#include "EInOutError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace dblist {
+namespace {
+
+// Source bytes asked for in one read: whole blocks, so that the block
+// positions are the same as when reading block by block. A read is short
+// only at the end of the file, and there the last block ends short either way.
+constexpr std::size_t ReadSize = ListingBlockSize * 64;
+
+const char SameFileText[] = "Source and listing are the same file";
+
+void RefuseSameFile(TSourceFile& source, TOutputFile& listing, const std::string& listingPath) {
+    if (source.Identity() == listing.Identity())
+        throw EInOutError(ErrorSharingViolation, SameFileText, listingPath);
+}
+
+// The header, then the DB lines of every block until the bytes read reach
+// the source's size or a read finds no more (the source shrank meanwhile).
+void WriteListingText(TSourceFile& source, TOutputFile& listing, const std::string& sourcePath,
+                      const TListingEnvironment& environment) {
+    const std::string Header = ListingHeader(
+        sourcePath, environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
+    std::vector<std::uint8_t> Bytes(ReadSize);
+    std::vector<char> Text(Header.size() + FormattedDbBlockSize(ReadSize) + DbFormatterSlack);
+    std::memcpy(Text.data(), Header.data(), Header.size());
+    std::size_t Pending = Header.size();
+
+    std::int64_t Total = 0;
+    for (;;) {
+        const std::size_t Count = source.ReadBlock(Bytes);
+        Total += static_cast<std::int64_t>(Count);
+        for (std::size_t At = 0; At < Count; At += ListingBlockSize)
+            Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
+                                     Text.data() + Pending);
+        listing.Write({Text.data(), Pending});
+        Pending = 0;
+        if (Count == 0 || source.Size() == Total)
+            break;
+    }
+}
+
+} // namespace
+
+void TSourceFile::Open(const std::string& path) {
+    Input = Files.OpenSource(path);
+}
+
+std::int64_t TSourceFile::Size() {
+    return File().Size();
+}
+
+std::size_t TSourceFile::ReadBlock(std::span<std::uint8_t> buffer) {
+    return File().Read(buffer);
+}
+
+TFileIdentity TSourceFile::Identity() {
+    return File().Identity();
+}
+
+void TSourceFile::Close() {
+    File().Close();
+    Input.reset();
+}
+
+TInputFile& TSourceFile::File() {
+    if (!Input)
+        throw EInOutError(ErrorFileNotOpen, std::string());
+    return *Input;
+}
+
+std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText) {
+    return ";;Source File: " + ExtractFileName(sourcePath) + " Generate Date: " + dateTimeText +
+           "\r\n";
+}
+
+std::string CurrentDateTimeText() {
+    return DateTimeToStr(Now(), UserFormatSettings());
+}
+
+void WriteListing(const std::string& sourcePath, const std::string& listingPath,
+                  const TListingEnvironment& environment) {
+    TSourceFile SourceFile(*environment.Files);
+    SourceFile.Open(sourcePath);
+    const auto Listing = environment.Files->OpenListing(listingPath);
+    RefuseSameFile(SourceFile, *Listing, listingPath);
+    Listing->Truncate();
+    WriteListingText(SourceFile, *Listing, sourcePath, environment);
+    Listing->Close();
+    SourceFile.Close();
+}
+
+void WriteListing(const std::string& sourcePath, TOutputFile& listing,
+                  const TListingEnvironment& environment) {
+    TSourceFile SourceFile(*environment.Files);
+    SourceFile.Open(sourcePath);
+    RefuseSameFile(SourceFile, listing, StandardOutputName);
+    WriteListingText(SourceFile, listing, sourcePath, environment);
+    SourceFile.Close();
+}
+
+} // namespace dblist

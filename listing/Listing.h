@@ -1,0 +1,76 @@
+// The DB listing: any file written as assembler source, every byte a DB
+// entry of three uppercase hexadecimal digits, ten to a line.
+#pragma once
+
+#include "FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace dblist {
+
+// Bytes read and formatted as one block. Positions within a line restart
+// with every block, so a block that ends short ends its line there too.
+inline constexpr std::size_t ListingBlockSize = 4000;
+inline constexpr int ListingBytesPerLine = 10;
+// Bytes of listing estimated for every ten bytes of source: a full DB line
+// of 52 characters and its CR LF.
+inline constexpr std::int64_t ListingEstimateLineLength = 54;
+
+// The estimated size of a listing: 54 bytes for every whole ten bytes of
+// source. It leaves out the header, the empty line and a last partial line.
+constexpr std::int64_t EstimateListingSize(std::int64_t sourceSize) {
+    return sourceSize / ListingBytesPerLine * ListingEstimateLineLength;
+}
+
+// The source of a listing, opened for reading as raw bytes.
+class TSourceFile {
+  public:
+    explicit TSourceFile(TFileSystem& files = HostFileSystem()) : Files(files) {}
+
+    void Open(const std::string& path);
+    std::int64_t Size();
+    // Reads on from where the last read stopped; short only at the end.
+    std::size_t ReadBlock(std::span<std::uint8_t> buffer);
+    TFileIdentity Identity();
+    void Close();
+
+  private:
+    TInputFile& File();
+
+    TFileSystem& Files;
+    std::unique_ptr<TInputFile> Input;
+};
+
+// What a conversion takes from its surroundings.
+struct TListingEnvironment {
+    TFileSystem* Files = &HostFileSystem();
+    // The header's date-time text, asked for when the header is written. By
+    // default the current local time under the user's locale settings.
+    std::function<std::string()> DateTimeText;
+};
+
+// Writes the DB listing of the file at sourcePath to the file at
+// listingPath, which is created or replaced. The source is opened first: a
+// source that cannot be read leaves the listing path untouched, and a
+// listing path naming the source itself is refused before anything is
+// written. Raises EInOutError at the first step that fails; the files are
+// closed either way, and what reached the listing before a failure stays.
+void WriteListing(const std::string& sourcePath, const std::string& listingPath,
+                  const TListingEnvironment& environment = {});
+
+// The same, into an output that is already open, such as standard output.
+// The output is written as it is and left open.
+void WriteListing(const std::string& sourcePath, TOutputFile& listing,
+                  const TListingEnvironment& environment = {});
+
+// The header line that names the source and the time of conversion.
+std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText);
+
+// The text a conversion without a clock of its own puts in the header.
+std::string CurrentDateTimeText();
+
+} // namespace dblist

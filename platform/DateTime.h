@@ -1,0 +1,56 @@
+// Dates, times and the user's locale settings for showing them, as the
+// listing's header needs them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dblist {
+
+struct TDateTime {
+    int Year = 1970;
+    int Month = 1; // 1 to 12
+    int Day = 1;   // 1 to 31
+    int Hour = 0;  // 0 to 23
+    int Minute = 0;
+    int Second = 0;
+    int Millisecond = 0;
+};
+
+// How the user's locale writes dates and times.
+struct TFormatSettings {
+    // Tokens: d and dd (day), M and MM (month), yy and yyyy (year), "/" for
+    // DateSeparator; text in single quotes is written as it stands, and any
+    // other character too.
+    std::string ShortDateFormat = "M/d/yyyy";
+    std::string DateSeparator = "/";
+    std::string TimeSeparator = ":";
+    bool TwelveHourClock = true;
+    bool HourLeadingZero = false;
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    bool DesignatorBeforeTime = false;
+};
+
+// The date, then a space and the time unless the time is exactly midnight
+// (milliseconds aside), in which case the text is the date alone.
+std::string DateTimeToStr(const TDateTime& value, const TFormatSettings& settings);
+
+// The current local date and time.
+TDateTime Now();
+
+// The date and time in UTC of an instant given in seconds since 1970.
+TDateTime UtcFromUnixTime(std::int64_t seconds);
+
+// The settings of the user's locale as the process's environment gives it
+// (LC_ALL, LC_TIME, LANG), read without changing the process's own locale.
+TFormatSettings UserFormatSettings();
+
+// Settings from a C library's strftime patterns for date (D_FMT), time
+// (T_FMT) and 12-hour time (T_FMT_AMPM) and its AM and PM strings.
+TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::string_view timeFormat,
+                                           std::string_view twelveHourFormat, std::string_view am,
+                                           std::string_view pm);
+
+} // namespace dblist

@@ -1,0 +1,78 @@
+// File access behind a small interface: the converter and the window reach
+// the disk only through it, so tests can put a fake in its place. Every
+// operation that fails raises EInOutError naming the file it was on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace dblist {
+
+// Which file an open handle refers to, whatever name reached it: two handles
+// with equal identities are the same file (also through links).
+struct TFileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// A file opened for reading as raw bytes; others may go on reading and
+// writing it meanwhile.
+class TInputFile {
+  public:
+    virtual ~TInputFile() = default;
+    // Reads into buffer from where the last read stopped. Returns the number
+    // of bytes read, which is less than the buffer's size only at the end of
+    // the file.
+    virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+    // The file's size now; it may differ from what was read so far.
+    virtual std::int64_t Size() = 0;
+    virtual TFileIdentity Identity() = 0;
+    // Closes the file, reporting a failure. A file that is destroyed without
+    // being closed is closed quietly.
+    virtual void Close() = 0;
+};
+
+// A file opened for writing while others may read it.
+class TOutputFile {
+  public:
+    virtual ~TOutputFile() = default;
+    // Writes all of data or raises.
+    virtual void Write(std::span<const char> data) = 0;
+    // Empties the file; does nothing for files that have no length (devices,
+    // pipes), which are written as they are.
+    virtual void Truncate() = 0;
+    virtual TFileIdentity Identity() = 0;
+    virtual void Close() = 0;
+};
+
+class TFileSystem {
+  public:
+    virtual ~TFileSystem() = default;
+    // True when path names an existing file; a folder does not count.
+    virtual bool FileExists(const std::string& path) = 0;
+    // Opens an existing regular file for reading. Anything else (a folder, a
+    // device, a pipe) is refused with ErrorAccessDenied before it is read.
+    virtual std::unique_ptr<TInputFile> OpenSource(const std::string& path) = 0;
+    // Opens path for writing, creating the file when it does not exist. An
+    // existing file keeps its contents until Truncate, so the caller can check
+    // what it opened before anything is lost.
+    virtual std::unique_ptr<TOutputFile> OpenListing(const std::string& path) = 0;
+    // The process's standard output, written as it is and never truncated.
+    virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;
+};
+
+// The name standard output goes by in messages.
+inline constexpr char StandardOutputName[] = "standard output";
+
+// The file system of the machine the program runs on.
+TFileSystem& HostFileSystem();
+
+// The file name part of a path by the host's rule: the text after the last
+// separator, or the whole path when it has none.
+std::string ExtractFileName(const std::string& path);
+
+} // namespace dblist

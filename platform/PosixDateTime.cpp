@@ -1,0 +1,41 @@
+// The clock and the user's locale settings on POSIX systems.
+#include "DateTime.h"
+
+#include <clocale>
+#include <ctime>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/time.h>
+
+namespace dblist {
+
+TDateTime Now() {
+    timeval Clock{};
+    ::gettimeofday(&Clock, nullptr);
+    const std::time_t Seconds = Clock.tv_sec;
+    std::tm Local{};
+    ::localtime_r(&Seconds, &Local);
+    return {Local.tm_year + 1900,
+            Local.tm_mon + 1,
+            Local.tm_mday,
+            Local.tm_hour,
+            Local.tm_min,
+            Local.tm_sec,
+            static_cast<int>(Clock.tv_usec / 1000)};
+}
+
+TFormatSettings UserFormatSettings() {
+    // A locale object of its own, so that the process's locale (and every
+    // other thread's formatting) stays as it is.
+    locale_t User = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (User == static_cast<locale_t>(nullptr))
+        User = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const TFormatSettings Settings =
+        FormatSettingsFromPatterns(::nl_langinfo_l(D_FMT, User), ::nl_langinfo_l(T_FMT, User),
+                                   ::nl_langinfo_l(T_FMT_AMPM, User), ::nl_langinfo_l(AM_STR, User),
+                                   ::nl_langinfo_l(PM_STR, User));
+    ::freelocale(User);
+    return Settings;
+}
+
+} // namespace dblist

@@ -1,0 +1,218 @@
+// The host file system on POSIX systems. Host errors are translated to the
+// Windows codes the program speaks, so users read the same messages on every
+// system.
+#include "EInOutError.h"
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace dblist {
+namespace {
+
+struct TErrnoCode {
+    int Errno;
+    int Code;
+};
+
+// The one table from host errors to the program's codes. ENOENT is settled in
+// CodeFromErrno, which needs the path to tell a missing file from a missing
+// folder.
+constexpr TErrnoCode ErrnoCodes[] = {
+    {ENOTDIR, ErrorPathNotFound},
+    {ENAMETOOLONG, ErrorPathNotFound},
+    {ELOOP, ErrorCantResolveFilename},
+    {EACCES, ErrorAccessDenied},
+    {EPERM, ErrorAccessDenied},
+    {EROFS, ErrorAccessDenied},
+    {EISDIR, ErrorAccessDenied},
+    {EMFILE, ErrorTooManyOpenFiles},
+    {ENFILE, ErrorTooManyOpenFiles},
+    {ENOSPC, ErrorDiskFull},
+    {EDQUOT, ErrorDiskFull},
+    {ETXTBSY, ErrorSharingViolation},
+    {EBUSY, ErrorSharingViolation},
+    {EAGAIN, ErrorLockViolation},
+    {EBADF, ErrorInvalidHandle},
+    {ENOMEM, ErrorNotEnoughMemory},
+    {EINVAL, ErrorInvalidParameter},
+    {EPIPE, ErrorBrokenPipe},
+    {EFBIG, ErrorFileTooLarge},
+    {EOVERFLOW, ErrorFileTooLarge},
+    {ENXIO, ErrorNotReady},
+    {ENODEV, ErrorNotReady},
+    {EIO, ErrorIoDevice},
+};
+
+bool IsFolder(const std::string& path) {
+    struct stat Info;
+    return ::stat(path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+std::string ParentFolder(const std::string& path) {
+    const auto Slash = path.find_last_of('/');
+    if (Slash == std::string::npos)
+        return ".";
+    return Slash == 0 ? "/" : path.substr(0, Slash);
+}
+
+int CodeFromErrno(int error, const std::string& path) {
+    if (error == ENOENT)
+        return IsFolder(ParentFolder(path)) ? ErrorFileNotFound : ErrorPathNotFound;
+    for (const auto& Entry : ErrnoCodes)
+        if (Entry.Errno == error)
+            return Entry.Code;
+    return ErrorGenFailure;
+}
+
+[[noreturn]] void RaiseFromErrno(const std::string& path) {
+    const int Error = errno;
+    throw EInOutError(CodeFromErrno(Error, path), path);
+}
+
+struct stat StatOf(int fd, const std::string& path) {
+    struct stat Info;
+    if (::fstat(fd, &Info) != 0)
+        RaiseFromErrno(path);
+    return Info;
+}
+
+TFileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// An open descriptor with the path it came from; closes quietly when dropped.
+class TDescriptor {
+  public:
+    TDescriptor(int fd, std::string path, bool owned = true)
+        : Fd(fd), Path(std::move(path)), Owned(owned) {}
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    ~TDescriptor() {
+        if (Owned && Fd >= 0)
+            ::close(Fd);
+    }
+
+    void Close() {
+        const int Fd_ = std::exchange(Fd, -1);
+        if (Owned && Fd_ >= 0 && ::close(Fd_) != 0 && errno != EINTR)
+            RaiseFromErrno(Path);
+    }
+
+    int Fd;
+    std::string Path;
+
+  private:
+    bool Owned;
+};
+
+class TPosixInputFile final : public TInputFile {
+  public:
+    TPosixInputFile(int fd, std::string path) : File(fd, std::move(path)) {}
+
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+        std::size_t Done = 0;
+        while (Done < buffer.size()) {
+            const ssize_t Got = ::read(File.Fd, buffer.data() + Done, buffer.size() - Done);
+            if (Got < 0 && errno == EINTR)
+                continue;
+            if (Got < 0)
+                RaiseFromErrno(File.Path);
+            if (Got == 0)
+                break;
+            Done += static_cast<std::size_t>(Got);
+        }
+        return Done;
+    }
+
+    std::int64_t Size() override { return StatOf(File.Fd, File.Path).st_size; }
+    TFileIdentity Identity() override { return IdentityOf(StatOf(File.Fd, File.Path)); }
+    void Close() override { File.Close(); }
+
+  private:
+    TDescriptor File;
+};
+
+class TPosixOutputFile final : public TOutputFile {
+  public:
+    TPosixOutputFile(int fd, std::string path, bool owned = true)
+        : File(fd, std::move(path), owned) {}
+
+    void Write(std::span<const char> data) override {
+        while (!data.empty()) {
+            const ssize_t Put = ::write(File.Fd, data.data(), data.size());
+            if (Put < 0 && errno == EINTR)
+                continue;
+            if (Put < 0)
+                RaiseFromErrno(File.Path);
+            if (Put == 0) // the device takes nothing more: it is full
+                throw EInOutError(ErrorDiskFull, File.Path);
+            data = data.subspan(static_cast<std::size_t>(Put));
+        }
+    }
+
+    // Only a file with contents is truncated: ext4 flushes a file to disk on
+    // close once it has been truncated to zero, which would slow every new
+    // listing down to the disk's pace.
+    void Truncate() override {
+        const struct stat Info = StatOf(File.Fd, File.Path);
+        if (S_ISREG(Info.st_mode) && Info.st_size > 0 && ::ftruncate(File.Fd, 0) != 0)
+            RaiseFromErrno(File.Path);
+    }
+
+    TFileIdentity Identity() override { return IdentityOf(StatOf(File.Fd, File.Path)); }
+    void Close() override { File.Close(); }
+
+  private:
+    TDescriptor File;
+};
+
+class TPosixFileSystem final : public TFileSystem {
+  public:
+    bool FileExists(const std::string& path) override {
+        struct stat Info;
+        return ::stat(path.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+    }
+
+    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
+        // Non-blocking, so that opening a FIFO with no writer does not hang
+        // before it can be refused.
+        const int Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (Fd < 0)
+            RaiseFromErrno(path);
+        auto Source = std::make_unique<TPosixInputFile>(Fd, path);
+        if (!S_ISREG(StatOf(Fd, path).st_mode))
+            throw EInOutError(ErrorAccessDenied, path);
+        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+        ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        return Source;
+    }
+
+    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override {
+        const int Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        if (Fd < 0)
+            RaiseFromErrno(path);
+        return std::make_unique<TPosixOutputFile>(Fd, path);
+    }
+
+    std::unique_ptr<TOutputFile> StandardOutput() override {
+        return std::make_unique<TPosixOutputFile>(STDOUT_FILENO, StandardOutputName, false);
+    }
+};
+
+} // namespace
+
+TFileSystem& HostFileSystem() {
+    static TPosixFileSystem Files;
+    return Files;
+}
+
+std::string ExtractFileName(const std::string& path) {
+    const auto Slash = path.find_last_of('/');
+    return Slash == std::string::npos ? path : path.substr(Slash + 1);
+}
+
+} // namespace dblist

@@ -1,0 +1,22 @@
+// Runs a program the way a shell script would and collects what it did.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dblist::test {
+
+struct TProcessResult {
+    int ExitCode = -1;
+    std::string Out, Err;
+};
+
+// Runs program with arguments; variables ("NAME=value", or "NAME" alone to
+// drop it) change its environment. Its output is collected through files in
+// scratch.
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& scratch,
+                          const std::vector<std::string>& variables = {});
+
+} // namespace dblist::test

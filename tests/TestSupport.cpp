@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+
+#include "EInOutError.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <stdlib.h>
+
+namespace dblist::test {
+
+TBytes ReadBytes(const std::filesystem::path& path) {
+    std::ifstream In(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    const TBytes Bytes = ReadBytes(path);
+    return {Bytes.begin(), Bytes.end()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const TBytes& bytes) {
+    std::ofstream Out(path, std::ios::binary | std::ios::trunc);
+    Out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(Out.good()) << "cannot write " << path;
+}
+
+TBytes RandomBytes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 Random(seed);
+    TBytes Bytes(count);
+    for (auto& Byte : Bytes)
+        Byte = static_cast<std::uint8_t>(Random());
+    return Bytes;
+}
+
+TBytes CountingBytes(std::size_t count) {
+    TBytes Bytes(count);
+    for (std::size_t At = 0; At < count; ++At)
+        Bytes[At] = static_cast<std::uint8_t>(At);
+    return Bytes;
+}
+
+std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>& blockSizes) {
+    std::vector<std::size_t> Blocks = blockSizes;
+    if (Blocks.empty())
+        for (std::size_t Left = bytes.size(); Left > 0; Left -= std::min<std::size_t>(Left, 4000))
+            Blocks.push_back(std::min<std::size_t>(Left, 4000));
+    std::string Text;
+    std::size_t Start = 0;
+    for (const std::size_t Count : Blocks) {
+        for (std::size_t Position = 1; Position <= Count; ++Position) {
+            if (Position % 10 == 1)
+                Text += "\r\nDB ";
+            char Hex[8];
+            std::snprintf(Hex, sizeof Hex, "%03X", bytes[Start + Position - 1]);
+            Text += Hex;
+            Text += Position % 10 == 0 || Position == Count ? "h" : "h,";
+        }
+        Start += Count;
+    }
+    return Text;
+}
+
+void TScratchTest::SetUp() {
+    std::string Template = (std::filesystem::temp_directory_path() / "dblist-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+    Folder = Template;
+}
+
+void TScratchTest::TearDown() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(Folder, Ignored);
+}
+
+namespace {
+
+class TFakeSource final : public TInputFile {
+  public:
+    TFakeSource(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
+    ~TFakeSource() override { Files.SourceClosed = true; }
+
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+        ++Files.ReadCalls;
+        Files.FailIf(TFakeFileSystem::TStep::Read, Path);
+        if (Files.SourceReads.empty())
+            return 0;
+        TBytes& Next = Files.SourceReads.front();
+        const std::size_t Count = std::min(buffer.size(), Next.size());
+        std::copy_n(Next.begin(), Count, buffer.begin());
+        Next.erase(Next.begin(), Next.begin() + static_cast<std::ptrdiff_t>(Count));
+        if (Next.empty())
+            Files.SourceReads.erase(Files.SourceReads.begin());
+        Delivered += static_cast<std::int64_t>(Count);
+        return Count;
+    }
+
+    std::int64_t Size() override {
+        Files.FailIf(TFakeFileSystem::TStep::Size, Path);
+        if (!Files.SizeAnswers.empty()) {
+            const std::int64_t Answer = Files.SizeAnswers.front();
+            Files.SizeAnswers.erase(Files.SizeAnswers.begin());
+            return Answer;
+        }
+        std::int64_t Queued = 0;
+        for (const auto& Read : Files.SourceReads)
+            Queued += static_cast<std::int64_t>(Read.size());
+        return Delivered + Queued;
+    }
+
+    TFileIdentity Identity() override { return {1, 1}; }
+    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path); }
+
+  private:
+    TFakeFileSystem& Files;
+    std::string Path;
+    std::int64_t Delivered = 0;
+};
+
+class TFakeListing final : public TOutputFile {
+  public:
+    TFakeListing(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
+    ~TFakeListing() override { Files.ListingClosed = true; }
+
+    void Write(std::span<const char> data) override {
+        if (Files.FailingStep == TFakeFileSystem::TStep::Write &&
+            Files.Listing.size() + data.size() > Files.WriteLimit) {
+            Files.Listing.append(data.data(), Files.WriteLimit - Files.Listing.size());
+            Files.FailIf(TFakeFileSystem::TStep::Write, Path);
+        }
+        Files.Listing.append(data.data(), data.size());
+    }
+    void Truncate() override { Files.Listing.clear(); }
+    TFileIdentity Identity() override { return {1, 2}; }
+    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path); }
+
+  private:
+    TFakeFileSystem& Files;
+    std::string Path;
+};
+
+} // namespace
+
+std::unique_ptr<TInputFile> TFakeFileSystem::OpenSource(const std::string& path) {
+    SourceClosed = false;
+    return std::make_unique<TFakeSource>(*this, path);
+}
+
+std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& path) {
+    ListingClosed = false;
+    return std::make_unique<TFakeListing>(*this, path);
+}
+
+void TFakeFileSystem::FailIf(TStep step, const std::string& path) {
+    if (FailingStep == step)
+        throw EInOutError(FailingCode, path);
+}
+
+} // namespace dblist::test

@@ -1,0 +1,71 @@
+// Shared fixtures for the tests: a scratch folder, file helpers, a plain
+// reference listing to compare against, and a scriptable fake file system.
+#pragma once
+
+#include "FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dblist::test {
+
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes ReadBytes(const std::filesystem::path& path);
+std::string ReadText(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const TBytes& bytes);
+TBytes RandomBytes(std::size_t count, std::uint32_t seed);
+// 0, 1, 2, ... wrapping at 256.
+TBytes CountingBytes(std::size_t count);
+
+// The DB lines of bytes read block by block, written the plain way, position
+// by position: the oracle the fast writer is held to.
+std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>& blockSizes = {});
+
+// A test with a scratch folder of its own, removed afterwards.
+class TScratchTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path Path(const std::string& name) const { return Folder / name; }
+    std::filesystem::path Folder;
+};
+
+// A file system in memory whose every step can be made to fail, and which
+// remembers what was closed.
+class TFakeFileSystem final : public TFileSystem {
+  public:
+    enum class TStep { None, Read, Size, Write, CloseSource, CloseListing };
+
+    // The source: what each read hands back in turn (as much as fits the
+    // buffer), and what each size query answers in turn; once the answers run
+    // out, the size is the bytes handed out so far plus what is still queued.
+    std::vector<TBytes> SourceReads;
+    std::vector<std::int64_t> SizeAnswers;
+    // The step to fail and the code to fail with; a write fails once this
+    // many bytes have reached the listing.
+    TStep FailingStep = TStep::None;
+    int FailingCode = 0;
+    std::size_t WriteLimit = 0;
+
+    std::string Listing;
+    bool SourceClosed = false;
+    bool ListingClosed = false;
+    int ReadCalls = 0;
+
+    bool FileExists(const std::string&) override { return true; }
+    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
+    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
+    std::unique_ptr<TOutputFile> StandardOutput() override { return OpenListing("-"); }
+
+    void FailIf(TStep step, const std::string& path);
+};
+
+} // namespace dblist::test

@@ -1,0 +1,124 @@
+// dblist-cli as scripts use it: exit codes, messages and where the listing goes.
+#include "Listing.h"
+#include "Process.h"
+#include "TestSupport.h"
+
+namespace dblist::test {
+namespace {
+
+class CliTest : public TScratchTest {
+  protected:
+    void SetUp() override {
+        TScratchTest::SetUp();
+        WriteBytes(Path("a.bin"), CountingBytes(25));
+    }
+    TProcessResult Run(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& variables = {"SOURCE_DATE_EPOCH"}) {
+        std::vector<std::string> Fixed{"LC_ALL=C"};
+        Fixed.insert(Fixed.end(), variables.begin(), variables.end());
+        return RunProgram(DBLIST_CLI, arguments, Folder, Fixed);
+    }
+    std::string Source() const { return Path("a.bin").string(); }
+};
+
+const std::string Lines = "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"
+                          "\r\nDB 00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h,013h"
+                          "\r\nDB 014h,015h,016h,017h,018h";
+
+TEST_F(CliTest, WritesTheListingToAFileOrStandardOutput) {
+    const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781512181"};
+    const std::string Expected =
+        ";;Source File: a.bin Generate Date: 06/15/26 08:29:41\r\n" + Lines;
+
+    TProcessResult Result = Run({Source(), Path("out.asm").string()}, Epoch);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+    EXPECT_EQ(Result.Out + Result.Err, "");
+    EXPECT_EQ(ReadText(Path("out.asm")), Expected);
+
+    for (const auto& Arguments : {std::vector<std::string>{Source()}, {Source(), "-"}}) {
+        Result = Run(Arguments, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(Result.Out, Expected);
+    }
+}
+
+TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
+    const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781481600"}; // a midnight, UTC
+    const TProcessResult First = Run({Source()}, Epoch);
+    const TProcessResult Second = Run({Source()}, Epoch);
+    EXPECT_EQ(First.ExitCode, 0);
+    EXPECT_EQ(First.Out, Second.Out);
+    EXPECT_EQ(First.Out.substr(0, First.Out.find("\r\n")),
+              ";;Source File: a.bin Generate Date: 06/15/26");
+
+    const TProcessResult Now = Run({Source()});
+    EXPECT_EQ(Now.ExitCode, 0);
+    EXPECT_EQ(Now.Out.substr(Now.Out.find("\r\n") + 2), Lines);
+}
+
+TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
+    const TProcessResult Result = Run({"--info", Source()});
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Out, "name: a.bin\nsize: 25\nestimate: 108\n");
+}
+
+TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
+    std::filesystem::create_directory(Path("folder"));
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Message;
+    } Cases[] = {
+        {{Path("none.bin").string()}, Path("none.bin").string() + ": File not found."},
+        {{"--info", Path("no/none.bin").string()},
+         Path("no/none.bin").string() + ": Invalid filename."},
+        {{Path("folder").string()}, Path("folder").string() + ": File access denied."},
+        {{Source(), "/dev/full"}, "/dev/full: Disk full."},
+        {{Source(), Source()}, Source() + ": Source and listing are the same file."},
+    };
+    for (const auto& Case : Cases) {
+        const TProcessResult Result = Run(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
+        EXPECT_EQ(Result.Err, "dblist-cli: " + Case.Message + "\n");
+        EXPECT_EQ(Result.Out, "");
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const struct {
+        std::vector<std::string> Arguments, Variables;
+        std::string Complaint;
+    } Cases[] = {
+        {{}, {}, "no source file given"},
+        {{"--bogus", Source()}, {}, "unknown option '--bogus'"},
+        {{Source(), "b", "c"}, {}, "too many files given"},
+        {{"--info", Source(), "b"}, {}, "too many files given"},
+        {{Source()}, {"SOURCE_DATE_EPOCH=yesterday"}, "SOURCE_DATE_EPOCH must be"},
+        {{Source()}, {"SOURCE_DATE_EPOCH=-5"}, "SOURCE_DATE_EPOCH must be"},
+        {{Source()}, {"SOURCE_DATE_EPOCH=99999999999999999999"}, "SOURCE_DATE_EPOCH must be"},
+    };
+    for (const auto& Case : Cases) {
+        const TProcessResult Result = Run(Case.Arguments, Case.Variables);
+        EXPECT_EQ(Result.ExitCode, 2) << Case.Complaint;
+        EXPECT_NE(Result.Err.find("dblist-cli: " + Case.Complaint), std::string::npos)
+            << Result.Err;
+        EXPECT_NE(Result.Err.find("Usage: dblist-cli"), std::string::npos);
+        EXPECT_EQ(Result.Out, "");
+    }
+}
+
+TEST_F(CliTest, HelpVersionAndDashNamedFiles) {
+    TProcessResult Result = Run({"--help"});
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Out.rfind("Usage: dblist-cli", 0), 0u);
+    Result = Run({"--version"});
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Out.rfind("dblist-cli ", 0), 0u);
+
+    WriteBytes(Path("-x.bin"), {7});
+    Result = Run({"--", Path("-x.bin").string(), "-"});
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+    EXPECT_EQ(Result.Out.substr(Result.Out.find("\r\n") + 2), "\r\nDB 007h");
+}
+
+} // namespace
+} // namespace dblist::test

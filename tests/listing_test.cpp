@@ -1,0 +1,293 @@
+// The DB listing: its exact text, its estimate, and what happens when a file
+// step fails.
+#include "DbFormatter.h"
+#include "EInOutError.h"
+#include "Listing.h"
+#include "TestSupport.h"
+
+#include <sys/stat.h>
+
+namespace dblist::test {
+namespace {
+
+const char FixedDate[] = "12/15/2026 8:29:41 AM";
+
+TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
+    return {&files, [] { return std::string(FixedDate); }};
+}
+
+std::string Header(const std::string& name) {
+    return ";;Source File: " + name + " Generate Date: " + FixedDate + "\r\n";
+}
+
+// Runs body, which must raise EInOutError, and hands the error back.
+template <typename TBody>
+EInOutError RaisedBy(TBody body) {
+    try {
+        body();
+    } catch (const EInOutError& Error) {
+        return Error;
+    }
+    ADD_FAILURE() << "no EInOutError was raised";
+    return EInOutError(0, "");
+}
+
+TEST(EstimateListingSize, CountsWholeLinesOnly) {
+    const struct {
+        std::int64_t Size, Estimate;
+    } Cases[] = {
+        {0, 0},
+        {9, 0},
+        {10, 54},
+        {25, 108},
+        {4000, 21600},
+        {397'682'159, 2'147'483'610},
+        // Past the 32-bit range the estimate goes on growing.
+        {397'682'160, 2'147'483'664},
+        {8'000'000'000, 43'200'000'000},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(EstimateListingSize(Case.Size), Case.Estimate) << Case.Size;
+}
+
+TEST(FormatDbBlock, MatchesReferenceForEveryLineLength) {
+    // Every count from an empty block to three lines and a bit, with the
+    // slack the formatter may scribble on kept apart from the text.
+    const TBytes Bytes = RandomBytes(40, 7);
+    for (std::size_t Count = 0; Count <= Bytes.size(); ++Count) {
+        const TBytes Block(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Count));
+        std::string Text(FormattedDbBlockSize(Count) + DbFormatterSlack, '\0');
+        const std::size_t Length = FormatDbBlock(Block.data(), Count, Text.data());
+        EXPECT_EQ(Length, FormattedDbBlockSize(Count));
+        EXPECT_EQ(Text.substr(0, Length), ReferenceDbLines(Block)) << Count << " bytes";
+    }
+}
+
+class WriteListingTest : public TScratchTest {
+  protected:
+    // Converts bytes from a source named name and returns the listing.
+    std::string Convert(const TBytes& bytes, const std::string& name = "a.bin") {
+        WriteBytes(Path(name), bytes);
+        WriteListing(Path(name).string(), Path("out.asm").string(), FixedClock());
+        return ReadText(Path("out.asm"));
+    }
+};
+
+TEST_F(WriteListingTest, GoldenListings) {
+    const struct {
+        const char* What;
+        TBytes Bytes;
+        std::string Lines;
+    } Cases[] = {
+        {"empty source: the header only", {}, ""},
+        {"one byte", {0x41}, "\r\nDB 041h"},
+        {"one full line, no line break after it", CountingBytes(10),
+         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"},
+        {"eleventh byte on a line of its own", CountingBytes(11),
+         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah"},
+        {"twelve bytes", CountingBytes(12),
+         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah,00Bh"},
+        {"uppercase digits, zero-padded",
+         {0, 10, 255, 0xAB, 0x7F},
+         "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Convert(Case.Bytes), Header("a.bin") + Case.Lines) << Case.What;
+}
+
+TEST_F(WriteListingTest, WholeBlocksAndTheBlockAfter) {
+    // A 4000-byte block holds exactly 400 lines; byte 4001 starts line 401.
+    for (const std::size_t Size : {3999u, 4000u, 4001u, 4010u, 8000u, 12345u, 256'000u, 256'001u}) {
+        const TBytes Bytes = RandomBytes(Size, static_cast<std::uint32_t>(Size));
+        const std::string Listing = Convert(Bytes);
+        ASSERT_EQ(Listing, Header("a.bin") + ReferenceDbLines(Bytes)) << Size << " bytes";
+    }
+    const std::string Listing = Convert(CountingBytes(4001));
+    EXPECT_EQ(Listing.substr(Listing.rfind("\r\n")), "\r\nDB 0A0h");
+    EXPECT_EQ(std::count(Listing.begin(), Listing.end(), '\n'), 402) << "line 403 of the file";
+}
+
+TEST_F(WriteListingTest, HeaderNamesTheFileAfterTheLastSlash) {
+    const struct {
+        std::string SourceName, ShownName;
+    } Cases[] = {
+        {"plain.bin", "plain.bin"},
+        {"back\\slash:colon.bin", "back\\slash:colon.bin"}, // not separators here
+        {"名字.bin", "名字.bin"},                           // bytes written as they are
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Convert({1}, Case.SourceName), Header(Case.ShownName) + "\r\nDB 001h");
+
+    const std::string Relative = std::filesystem::relative(Path("plain.bin")).string();
+    WriteListing(Relative, Path("out.asm").string(), FixedClock());
+    EXPECT_EQ(ReadText(Path("out.asm")).substr(0, Header("plain.bin").size()), Header("plain.bin"));
+}
+
+TEST_F(WriteListingTest, ReplacesAnExistingListing) {
+    WriteBytes(Path("out.asm"), RandomBytes(100'000, 1));
+    EXPECT_EQ(Convert({0xFF}), Header("a.bin") + "\r\nDB 0FFh");
+}
+
+TEST_F(WriteListingTest, SourceOpenedForReadingOnly) {
+    // A running program cannot be opened for writing, not even by root: its
+    // listing is made all the same.
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    WriteListing(Self, Path("self.asm").string(), FixedClock());
+    const auto Size = static_cast<std::int64_t>(std::filesystem::file_size(Self));
+    const std::string Listing = ReadText(Path("self.asm"));
+    EXPECT_EQ(Listing.substr(Listing.size() - 1), "h");
+    EXPECT_GE(static_cast<std::int64_t>(Listing.size()), EstimateListingSize(Size));
+}
+
+TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
+    WriteBytes(Path("a.bin"), {1, 2, 3});
+    std::filesystem::create_directory(Path("folder"));
+    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const struct {
+        const char* What;
+        std::string Source, Listing;
+        int Code;
+        std::string Text, FailingFile;
+    } Cases[] = {
+        {"missing source", Path("none.bin"), Path("out.asm"), 2, "File not found",
+         Path("none.bin")},
+        {"missing folder", Path("no/none.bin"), Path("out.asm"), 3, "Invalid filename",
+         Path("no/none.bin")},
+        {"folder as source", Path("folder"), Path("out.asm"), 5, "File access denied",
+         Path("folder")},
+        {"device as source", "/dev/zero", Path("out.asm"), 5, "File access denied", "/dev/zero"},
+        {"folder as listing", Path("a.bin"), Path("folder"), 5, "File access denied",
+         Path("folder")},
+        {"listing in a missing folder", Path("a.bin"), Path("no/out.asm"), 3, "Invalid filename",
+         Path("no/out.asm")},
+        {"full device as listing", Path("a.bin"), "/dev/full", 101, "Disk full", "/dev/full"},
+        {"running program as listing", Path("a.bin"), Self, 32, "I/O error 32", Self},
+    };
+    for (const auto& Case : Cases) {
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing(Case.Source, Case.Listing, FixedClock()); });
+        EXPECT_EQ(Error.ErrorCode(), Case.Code) << Case.What;
+        EXPECT_EQ(Error.what(), Case.Text) << Case.What;
+        EXPECT_EQ(Error.FileName(), Case.FailingFile) << Case.What;
+    }
+    EXPECT_EQ(ReadBytes(Path("a.bin")), (TBytes{1, 2, 3})) << "the source is never written";
+}
+
+TEST_F(WriteListingTest, UnreadableSourceLeavesTheListingPathAsItWas) {
+    const TBytes Earlier = RandomBytes(500, 3);
+    WriteBytes(Path("out.asm"), Earlier);
+    for (const std::string& Source :
+         {Path("none.bin").string(), Path("no/none.bin").string(), std::string("/dev/zero")})
+        EXPECT_THROW(WriteListing(Source, Path("out.asm").string(), FixedClock()), EInOutError)
+            << Source;
+    EXPECT_EQ(ReadBytes(Path("out.asm")), Earlier);
+    EXPECT_FALSE(std::filesystem::exists(Path("new.asm")));
+    EXPECT_THROW(WriteListing("/dev/zero", Path("new.asm").string(), FixedClock()), EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(Path("new.asm"))) << "nothing created for a device";
+}
+
+TEST_F(WriteListingTest, PipeAsSourceIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    const EInOutError Error = RaisedBy(
+        [&] { WriteListing(Path("pipe").string(), Path("out.asm").string(), FixedClock()); });
+    EXPECT_EQ(Error.ErrorCode(), 5);
+}
+
+TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
+    const TBytes Source = RandomBytes(1000, 5);
+    WriteBytes(Path("a.bin"), Source);
+    std::filesystem::create_hard_link(Path("a.bin"), Path("hard.bin"));
+    std::filesystem::create_symlink(Path("a.bin"), Path("soft.bin"));
+    for (const char* Listing : {"a.bin", "hard.bin", "soft.bin"}) {
+        const EInOutError Error = RaisedBy(
+            [&] { WriteListing(Path("a.bin").string(), Path(Listing).string(), FixedClock()); });
+        EXPECT_EQ(Error.ErrorCode(), 32) << Listing;
+        EXPECT_STREQ(Error.what(), "Source and listing are the same file") << Listing;
+        EXPECT_EQ(Error.FileName(), Path(Listing).string());
+        EXPECT_EQ(ReadBytes(Path("a.bin")), Source) << Listing;
+    }
+}
+
+TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
+    using TStep = TFakeFileSystem::TStep;
+    const struct {
+        TStep Step;
+        int Code;
+        std::size_t WriteLimit; // bytes that reach the listing before a write fails
+    } Cases[] = {
+        {TStep::Read, 1117, 0},        {TStep::Size, 5, 0},        {TStep::Write, 101, 70},
+        {TStep::CloseListing, 101, 0}, {TStep::CloseSource, 6, 0},
+    };
+    for (const auto& Case : Cases) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {CountingBytes(25)};
+        Files.FailingStep = Case.Step;
+        Files.FailingCode = Case.Code;
+        Files.WriteLimit = Case.WriteLimit;
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing("src/a.bin", "out.asm", FixedClock(Files)); });
+        EXPECT_EQ(Error.ErrorCode(), Case.Code);
+        EXPECT_TRUE(Files.SourceClosed);
+        EXPECT_TRUE(Files.ListingClosed);
+        if (Case.Step == TStep::Write) {
+            EXPECT_EQ(Files.Listing,
+                      (Header("a.bin") + ReferenceDbLines(CountingBytes(25))).substr(0, 70));
+        } else if (Case.Step == TStep::Read) {
+            EXPECT_EQ(Files.Listing, "") << "nothing of a failed read is written";
+        } else {
+            EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+        }
+    }
+}
+
+TEST(WriteListingSteps, SourceThatShrinksEndsTheListing) {
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(15)};
+    Files.SizeAnswers = {100, 100, 100}; // the size no longer matches what can be read
+    WriteListing("a.bin", "out.asm", FixedClock(Files));
+    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
+    EXPECT_EQ(Files.ReadCalls, 2);
+}
+
+TEST(WriteListingSteps, BytesAppendedMeanwhileAreConvertedInBlocksOfTheirOwn) {
+    // The first read ends at 15 bytes, but by then the file has grown by 10:
+    // those make a block of their own, starting a fresh line.
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(15), RandomBytes(10, 9)};
+    Files.SizeAnswers = {25, 25};
+    WriteListing("a.bin", "out.asm", FixedClock(Files));
+    TBytes All = CountingBytes(15);
+    const TBytes Appended = RandomBytes(10, 9);
+    All.insert(All.end(), Appended.begin(), Appended.end());
+    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
+}
+
+TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(3)};
+    const auto Output = Files.StandardOutput();
+    WriteListing("a.bin", *Output, FixedClock(Files));
+    EXPECT_EQ(Files.Listing, Header("a.bin") + "\r\nDB 000h,001h,002h");
+    EXPECT_FALSE(Files.ListingClosed);
+    EXPECT_TRUE(Files.SourceClosed);
+}
+
+using SourceFileTest = TScratchTest;
+
+TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {
+    WriteBytes(Path("a.bin"), CountingBytes(4500));
+    TSourceFile SourceFile;
+    SourceFile.Open(Path("a.bin").string());
+    EXPECT_EQ(SourceFile.Size(), 4500);
+    TBytes Block(ListingBlockSize);
+    EXPECT_EQ(SourceFile.ReadBlock(Block), 4000u);
+    EXPECT_EQ(SourceFile.ReadBlock(Block), 500u);
+    EXPECT_EQ(Block[499], static_cast<std::uint8_t>(4499));
+    EXPECT_EQ(SourceFile.ReadBlock(Block), 0u);
+    SourceFile.Close();
+    const EInOutError Error = RaisedBy([&] { SourceFile.Size(); });
+    EXPECT_EQ(Error.ErrorCode(), 103) << "a closed source is not read";
+}
+
+} // namespace
+} // namespace dblist::test
