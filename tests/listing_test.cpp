@@ -272,6 +272,18 @@ TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
     EXPECT_TRUE(Files.SourceClosed);
 }
 
+using HostFileSystemTest = TScratchTest;
+
+TEST_F(HostFileSystemTest, FileExistsForFilesOnly) {
+    WriteBytes(Path("a.bin"), {});
+    std::filesystem::create_directory(Path("folder"));
+    EXPECT_TRUE(HostFileSystem().FileExists(Path("a.bin").string()));
+    EXPECT_TRUE(HostFileSystem().FileExists("/dev/zero")) << "a device is a file, if not a source";
+    EXPECT_FALSE(HostFileSystem().FileExists(Path("folder").string()));
+    EXPECT_FALSE(HostFileSystem().FileExists(Path("none.bin").string()));
+    EXPECT_FALSE(HostFileSystem().FileExists(Path("no/none.bin").string()));
+}
+
 using SourceFileTest = TScratchTest;
 
 TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {

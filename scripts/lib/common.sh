@@ -7,7 +7,7 @@ BUILD=${DBLIST_BUILD_DIR:-$ROOT/build}
 
 # Packages for building the converter, its window and running every test.
 BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-dev nasm
-  qt6-base-dev libgl-dev xvfb xauth fonts-noto-cjk)
+  qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk)
 
 ensure_packages() {
   local missing=() package

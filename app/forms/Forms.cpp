@@ -1,0 +1,345 @@
+#include "Forms.h"
+
+#include "EInOutError.h"
+#include "FileSystem.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+namespace dblist {
+
+TApplication* Application = nullptr;
+
+// ---- controls ---------------------------------------------------------------
+
+TControl::TControl(QWidget* widget) : Handle(widget) {}
+
+TControl::~TControl() {
+    if (Handle && Handle->parent() == nullptr)
+        delete Handle;
+}
+
+bool TControl::Enabled() const {
+    return Handle->isEnabled();
+}
+void TControl::SetEnabled(bool enabled) {
+    Handle->setEnabled(enabled);
+}
+void TControl::SetBounds(int left, int top, int width, int height) {
+    Handle->setGeometry(left, top, width, height);
+}
+void TControl::ApplySettings(unsigned settings) {
+    SetEnabled((settings & TLayoutRow::Disabled) == 0);
+}
+
+TGroupBox::TGroupBox() : TControl(new QGroupBox), Box(static_cast<QGroupBox*>(Widget())) {}
+QString TGroupBox::Caption() const {
+    return Box->title();
+}
+void TGroupBox::SetCaption(const QString& caption) {
+    Box->setTitle(caption);
+}
+
+namespace {
+
+// Draws the first line of its text with the baseline where the form's own
+// font puts it. (A QLabel lowers the baseline to fit the tallest fallback
+// font in the line, and a Chinese font would push Latin descenders out of a
+// one-line label.)
+class TLabelWidget final : public QWidget {
+  public:
+    QString Text;
+    bool Wrap = false;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QTextLayout Layout(Text, font());
+        QTextOption Option;
+        Option.setWrapMode(Wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        Layout.setTextOption(Option);
+        Layout.beginLayout();
+        QTextLine Line = Layout.createLine();
+        if (Line.isValid())
+            Line.setLineWidth(width());
+        Layout.endLayout();
+        if (!Line.isValid())
+            return;
+        QPainter Painter(this);
+        Painter.setClipRect(rect());
+        Painter.setPen(palette().color(QPalette::WindowText));
+        const qreal Baseline = QFontMetricsF(font()).ascent();
+        Line.draw(&Painter, QPointF(0, Baseline - Line.ascent()));
+    }
+};
+
+TLabelWidget* LabelOf(const TControl& control) {
+    return static_cast<TLabelWidget*>(control.Widget());
+}
+
+} // namespace
+
+TLabel::TLabel() : TControl(new TLabelWidget) {}
+QString TLabel::Caption() const {
+    return LabelOf(*this)->Text;
+}
+void TLabel::SetCaption(const QString& caption) {
+    LabelOf(*this)->Text = caption;
+    Widget()->update();
+}
+bool TLabel::WordWrap() const {
+    return LabelOf(*this)->Wrap;
+}
+void TLabel::ApplySettings(unsigned settings) {
+    TControl::ApplySettings(settings);
+    LabelOf(*this)->Wrap = (settings & TLayoutRow::WordWrap) != 0;
+    Widget()->update();
+}
+
+TButton::TButton() : TControl(new QPushButton), Button(static_cast<QPushButton*>(Widget())) {
+    Button->setAutoDefault(false);
+    QObject::connect(Button, &QPushButton::clicked, [this] {
+        if (OnClick)
+            Application->HandleEvent([this] { OnClick(this); });
+    });
+}
+QString TButton::Caption() const {
+    return Button->text();
+}
+void TButton::SetCaption(const QString& caption) {
+    Button->setText(caption);
+}
+
+TRadioButton::TRadioButton()
+    : TControl(new QRadioButton), Button(static_cast<QRadioButton*>(Widget())) {}
+QString TRadioButton::Caption() const {
+    return Button->text();
+}
+void TRadioButton::SetCaption(const QString& caption) {
+    Button->setText(caption);
+}
+bool TRadioButton::Checked() const {
+    return Button->isChecked();
+}
+void TRadioButton::ApplySettings(unsigned settings) {
+    TControl::ApplySettings(settings);
+    Button->setChecked((settings & TLayoutRow::Checked) != 0);
+}
+
+// ---- file dialogs -----------------------------------------------------------
+
+TFileDialog::TFileDialog(bool save) : Window(std::make_unique<QFileDialog>()) {
+    Window->setOption(QFileDialog::DontUseNativeDialog);
+    Window->setFileMode(QFileDialog::AnyFile);
+    Window->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Window->setOption(QFileDialog::DontConfirmOverwrite, save);
+}
+
+TFileDialog::~TFileDialog() = default;
+
+bool TFileDialog::Execute() {
+    if (!Path.empty())
+        Window->selectFile(QFile::decodeName(QByteArray::fromStdString(Path)));
+    const int Outcome = Window->exec();
+    // The name field's completion list may still be on its way when the
+    // dialog closes; left open, it would eat the user's next click.
+    for (auto* Completer : Window->findChildren<QCompleter*>())
+        Completer->popup()->hide();
+    if (Outcome != QDialog::Accepted || Window->selectedFiles().isEmpty())
+        return false;
+    Path = QFile::encodeName(Window->selectedFiles().constFirst()).toStdString();
+    return true;
+}
+
+// ---- forms ------------------------------------------------------------------
+
+namespace {
+
+// Sizes a window so that its outer size, frame included, is the stored one,
+// once the window manager has told the frame's size.
+class TOuterSizeKeeper final : public QObject {
+  public:
+    TOuterSizeKeeper(QWidget* window, QSize outer) : QObject(window), Outer(outer) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* Window = static_cast<QWidget*>(watched);
+        const QSize Frame = Window->frameGeometry().size() - Window->geometry().size();
+        if (!Done && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+            !Frame.isNull()) {
+            Done = true;
+            Window->resize(Outer - Frame);
+        }
+        return false;
+    }
+
+  private:
+    QSize Outer;
+    bool Done = false;
+};
+
+// 8-point MS Sans Serif where it is installed; elsewhere Liberation Sans, whose
+// line is as tall as the stored layouts' one-line labels, with a Chinese
+// font for the captions' glyphs. Widgets under a style sheet take their font
+// from it, so the form's font is given there.
+const char FormStyle[] =
+    "QWidget { font-family: 'MS Sans Serif', 'Liberation Sans', 'Noto Sans CJK SC',"
+    " 'WenQuanYi Micro Hei', sans-serif; font-size: 11px; }"
+    // Group boxes as the stored layouts expect them: the frame runs through
+    // the middle of the caption's line, so a control 16 pixels down is clear.
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 1px; }";
+
+} // namespace
+
+TForm::TForm() : TControl(new QWidget), Window(Widget()) {
+    Window->setStyleSheet(FormStyle);
+    Scroller = new QScrollArea(Window);
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setFocusPolicy(Qt::NoFocus);
+    Scroller->setWidgetResizable(true);
+    ClientArea = new QWidget;
+    Scroller->setWidget(ClientArea);
+    auto* Layout = new QVBoxLayout(Window);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(Scroller);
+}
+
+TForm::~TForm() {
+    Components.clear();
+}
+
+QString TForm::Caption() const {
+    return Window->windowTitle();
+}
+void TForm::SetCaption(const QString& caption) {
+    Window->setWindowTitle(caption);
+}
+void TForm::Show() {
+    Window->show();
+}
+void TForm::Close() {
+    Window->close();
+}
+
+TControl* TForm::Find(const std::string& name) const {
+    for (const auto& Named : Components)
+        if (Named.Name == name)
+            return dynamic_cast<TControl*>(Named.Component.get());
+    return nullptr;
+}
+
+void TForm::ApplyLayout(const std::vector<TLayoutRow>& layout) {
+    std::map<std::string, const TLayoutRow*> Rows;
+    for (const auto& Row : layout)
+        Rows[Row.Name] = &Row;
+
+    QRect Extent;
+    for (const auto& Row : layout) {
+        if (*Row.Parent == '\0') {
+            SetCaption(QString::fromUtf8(Row.Caption));
+            Window->move(Row.Left, Row.Top);
+            Window->resize(Row.Width, Row.Height);
+            new TOuterSizeKeeper(Window, {Row.Width, Row.Height});
+            continue;
+        }
+        TControl* Control = Find(Row.Name);
+        TControl* Parent = Find(Row.Parent);
+        const bool OnForm = Parent == nullptr;
+        Control->Widget()->setParent(OnForm ? ClientArea : Parent->Widget());
+        Control->SetBounds(Row.Left, Row.Top, Row.Width, Row.Height);
+        Control->SetCaption(QString::fromUtf8(Row.Caption));
+        Control->ApplySettings(Row.Settings);
+        if (OnForm)
+            Extent |= QRect(Row.Left, Row.Top, Row.Width, Row.Height);
+    }
+    // Scroll bars appear once the window is smaller than its controls.
+    ClientArea->setMinimumSize(Extent.right() + 1, Extent.bottom() + 1);
+
+    // Tab order: by the tab orders along each control's chain of parents.
+    std::vector<std::pair<std::vector<int>, QWidget*>> Stops;
+    for (const auto& Row : layout) {
+        TControl* Control = Find(Row.Name);
+        if (Control == nullptr || Control->Widget()->focusPolicy() == Qt::NoFocus)
+            continue;
+        std::vector<int> Key;
+        for (const TLayoutRow* At = &Row; At != nullptr && *At->Parent != '\0';
+             At = Rows.count(At->Parent) != 0 ? Rows[At->Parent] : nullptr)
+            Key.insert(Key.begin(), At->TabOrder);
+        Stops.emplace_back(Key, Control->Widget());
+    }
+    std::sort(Stops.begin(), Stops.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (std::size_t At = 1; At < Stops.size(); ++At)
+        QWidget::setTabOrder(Stops[At - 1].second, Stops[At].second);
+    if (!Stops.empty())
+        Stops.front().second->setFocus();
+}
+
+// ---- the application --------------------------------------------------------
+
+QString ApplicationTitleFor(const QString& executablePath) {
+    const QString Name = QFile::decodeName(QByteArray::fromStdString(
+        ExtractFileName(QFile::encodeName(executablePath).toStdString())));
+    const QString Stem = Name.left(Name.indexOf('.'));
+    return Stem.left(1) + Stem.mid(1).toLower();
+}
+
+TApplication::TApplication(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr)
+        Qt = std::make_unique<QApplication>(argc, argv);
+    ApplicationTitle = ApplicationTitleFor(QApplication::applicationFilePath());
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    MainForm.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetIcon(const QString& resource) {
+    QApplication::setWindowIcon(QIcon(resource));
+}
+
+int TApplication::Run() {
+    MainForm->Show();
+    return QApplication::exec();
+}
+
+void TApplication::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& Error) {
+        ShowException(Error);
+    }
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    QMessageBox Box(QMessageBox::Critical, ApplicationTitle,
+                    QString::fromUtf8(WithFullStop(error.what())), QMessageBox::Ok);
+    Box.setWindowModality(Qt::ApplicationModal);
+    Box.exec();
+}
+
+void ShowMessage(const QString& text) {
+    QMessageBox Box(QMessageBox::NoIcon, Application->Title(), text, QMessageBox::Ok);
+    Box.exec();
+}
+
+} // namespace dblist
