@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 #include <map>
 
 namespace dblist {
@@ -327,6 +328,9 @@ void TApplication::HandleEvent(const std::function<void()>& handler) {
         handler();
     } catch (const std::exception& Error) {
         ShowException(Error);
+    } catch (...) {
+        // Nothing may cross Qt's event loop, whatever was thrown.
+        ShowException(std::runtime_error("Unexpected failure"));
     }
 }
 
