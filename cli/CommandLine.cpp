@@ -30,7 +30,7 @@ std::int64_t ParseEpoch(const std::string& text) {
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const char* sourceDateEpoch) {
+                              const std::optional<std::string>& sourceDateEpoch) {
     TCommandLine Command;
     std::vector<std::string> Files;
     bool OptionsEnded = false;
@@ -57,8 +57,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     Command.Source = Files[0];
     if (Files.size() == 2 && Files[1] != "-")
         Command.Listing = Files[1];
-    if (sourceDateEpoch != nullptr && *sourceDateEpoch != '\0')
-        Command.SourceDateEpoch = ParseEpoch(sourceDateEpoch);
+    if (sourceDateEpoch && !sourceDateEpoch->empty())
+        Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;
 }
 

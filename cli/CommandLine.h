@@ -27,9 +27,9 @@ struct TCommandLine {
 };
 
 // Reads the arguments (without the program's name) and the value of
-// SOURCE_DATE_EPOCH (null when it is not set). Raises EUsageError.
+// SOURCE_DATE_EPOCH (none when it is not set). Raises EUsageError.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const char* sourceDateEpoch);
+                              const std::optional<std::string>& sourceDateEpoch);
 
 extern const char UsageText[];
 

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "EInOutError.h"
 #include "Listing.h"
+#include "System.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -37,8 +38,8 @@ void Convert(const TCommandLine& command) {
 
 int main(int argc, char** argv) {
     try {
-        const TCommandLine Command =
-            ParseCommandLine({argv + 1, argv + argc}, std::getenv("SOURCE_DATE_EPOCH"));
+        const TCommandLine Command = ParseCommandLine(CommandLineArguments(argc, argv),
+                                                      EnvironmentVariable("SOURCE_DATE_EPOCH"));
         switch (Command.Action) {
         case TCommandLine::TAction::Help:
             std::cout << UsageText;

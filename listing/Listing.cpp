@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DbFormatter.h"
 #include "EInOutError.h"
+#include "System.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,8 +79,8 @@ TInputFile& TSourceFile::File() {
 }
 
 std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText) {
-    return ";;Source File: " + ExtractFileName(sourcePath) + " Generate Date: " + dateTimeText +
-           "\r\n";
+    return SystemText(";;Source File: " + ExtractFileName(sourcePath) +
+                      " Generate Date: " + dateTimeText + "\r\n");
 }
 
 std::string CurrentDateTimeText() {

@@ -67,7 +67,8 @@ void WriteListing(const std::string& sourcePath, const std::string& listingPath,
 void WriteListing(const std::string& sourcePath, TOutputFile& listing,
                   const TListingEnvironment& environment = {});
 
-// The header line that names the source and the time of conversion.
+// The header line that names the source and the time of conversion, in the
+// system's 8-bit text encoding.
 std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText);
 
 // The text a conversion without a clock of its own puts in the header.

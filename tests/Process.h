@@ -12,10 +12,11 @@ struct TProcessResult {
     std::string Out, Err;
 };
 
-// Runs program with arguments; variables ("NAME=value", or "NAME" alone to
-// drop it) change its environment. Its output is collected through files in
-// scratch.
-TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+// Runs program with arguments (UTF-8 on Windows); variables ("NAME=value",
+// or "NAME" alone to drop it) change its environment. Its output is collected
+// through files in scratch.
+TProcessResult RunProgram(const std::filesystem::path& program,
+                          const std::vector<std::string>& arguments,
                           const std::filesystem::path& scratch,
                           const std::vector<std::string>& variables = {});
 

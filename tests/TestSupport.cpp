@@ -4,17 +4,37 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <numeric>
 #include <random>
-#include <stdlib.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace dblist::test {
 
+namespace {
+
+// std::fstream cannot open every Windows name with MinGW's library; the C
+// library's wide functions can.
+std::FILE* OpenFile(const std::filesystem::path& path, bool write) {
+#ifdef _WIN32
+    return ::_wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
+
+} // namespace
+
 TBytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream In(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    TBytes Bytes;
+    if (std::FILE* In = OpenFile(path, false)) {
+        std::uint8_t Buffer[65536];
+        for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, In)) > 0;)
+            Bytes.insert(Bytes.end(), Buffer, Buffer + Got);
+        std::fclose(In);
+    }
+    return Bytes;
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -23,10 +43,11 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 void WriteBytes(const std::filesystem::path& path, const TBytes& bytes) {
-    std::ofstream Out(path, std::ios::binary | std::ios::trunc);
-    Out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(Out.good()) << "cannot write " << path;
+    std::FILE* Out = OpenFile(path, true);
+    ASSERT_NE(Out, nullptr) << "cannot write " << path;
+    const std::size_t Put = std::fwrite(bytes.data(), 1, bytes.size(), Out);
+    ASSERT_EQ(std::fclose(Out), 0);
+    ASSERT_EQ(Put, bytes.size()) << "cannot write " << path;
 }
 
 TBytes RandomBytes(std::size_t count, std::uint32_t seed) {
@@ -65,10 +86,37 @@ std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>
     return Text;
 }
 
+std::string PathText(const std::filesystem::path& path) {
+    const std::u8string Text = path.u8string();
+    return {Text.begin(), Text.end()};
+}
+
+std::filesystem::path PathFrom(const std::string& text) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::filesystem::path ProgramBeside(const std::string& name) {
+#ifdef _WIN32
+    wchar_t Self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, Self, MAX_PATH);
+    return std::filesystem::path(Self).parent_path() / (name + ".exe");
+#else
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+#endif
+}
+
 void TScratchTest::SetUp() {
-    std::string Template = (std::filesystem::temp_directory_path() / "dblist-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
-    Folder = Template;
+    std::random_device Seed;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        Folder = std::filesystem::temp_directory_path() / ("dblist-test-" + std::to_string(Seed()));
+        if (std::filesystem::create_directory(Folder))
+            return;
+    }
+    FAIL() << "cannot make a scratch folder";
 }
 
 void TScratchTest::TearDown() {

@@ -29,12 +29,22 @@ TBytes CountingBytes(std::size_t count);
 // by position: the oracle the fast writer is held to.
 std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>& blockSizes = {});
 
+// Paths as the program's file functions take them (UTF-8 on Windows, bytes
+// as they are on POSIX), and back.
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFrom(const std::string& text);
+
+// A program built beside the running test, such as dblist-cli.
+std::filesystem::path ProgramBeside(const std::string& name);
+
 // A test with a scratch folder of its own, removed afterwards.
 class TScratchTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    std::filesystem::path Path(const std::string& name) const { return Folder / name; }
+    std::filesystem::path Path(const std::string& name) const { return Folder / PathFrom(name); }
+    // The same as text, for the program's functions.
+    std::string File(const std::string& name) const { return PathText(Path(name)); }
     std::filesystem::path Folder;
 };
 

@@ -6,6 +6,16 @@
 namespace dblist::test {
 namespace {
 
+// Messages and --info text end their lines as the system does; the listing
+// is written byte for byte and never goes through this.
+std::string TextLines(std::string text) {
+#ifdef _WIN32
+    for (std::size_t At; (At = text.find("\r\n")) != std::string::npos;)
+        text.erase(At, 1);
+#endif
+    return text;
+}
+
 class CliTest : public TScratchTest {
   protected:
     void SetUp() override {
@@ -16,10 +26,18 @@ class CliTest : public TScratchTest {
                        const std::vector<std::string>& variables = {"SOURCE_DATE_EPOCH"}) {
         std::vector<std::string> Fixed{"LC_ALL=C"};
         Fixed.insert(Fixed.end(), variables.begin(), variables.end());
-        return RunProgram(DBLIST_CLI, arguments, Folder, Fixed);
+        return RunProgram(ProgramBeside("dblist-cli"), arguments, Folder, Fixed);
     }
-    std::string Source() const { return Path("a.bin").string(); }
+    std::string Source() const { return File("a.bin"); }
 };
+
+// The header's date in the locale the tests pin: C on POSIX, United States
+// English for Wine.
+#ifdef _WIN32
+const std::string EpochText = "6/15/2026 8:29:41 AM", MidnightText = "6/15/2026";
+#else
+const std::string EpochText = "06/15/26 08:29:41", MidnightText = "06/15/26";
+#endif
 
 const std::string Lines = "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"
                           "\r\nDB 00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h,013h"
@@ -28,9 +46,9 @@ const std::string Lines = "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,0
 TEST_F(CliTest, WritesTheListingToAFileOrStandardOutput) {
     const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781512181"};
     const std::string Expected =
-        ";;Source File: a.bin Generate Date: 06/15/26 08:29:41\r\n" + Lines;
+        ";;Source File: a.bin Generate Date: " + EpochText + "\r\n" + Lines;
 
-    TProcessResult Result = Run({Source(), Path("out.asm").string()}, Epoch);
+    TProcessResult Result = Run({Source(), File("out.asm")}, Epoch);
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(Result.Out + Result.Err, "");
     EXPECT_EQ(ReadText(Path("out.asm")), Expected);
@@ -49,7 +67,7 @@ TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
     EXPECT_EQ(First.ExitCode, 0);
     EXPECT_EQ(First.Out, Second.Out);
     EXPECT_EQ(First.Out.substr(0, First.Out.find("\r\n")),
-              ";;Source File: a.bin Generate Date: 06/15/26");
+              ";;Source File: a.bin Generate Date: " + MidnightText);
 
     const TProcessResult Now = Run({Source()});
     EXPECT_EQ(Now.ExitCode, 0);
@@ -59,7 +77,7 @@ TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
 TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
     const TProcessResult Result = Run({"--info", Source()});
     EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Out, "name: a.bin\nsize: 25\nestimate: 108\n");
+    EXPECT_EQ(TextLines(Result.Out), "name: a.bin\nsize: 25\nestimate: 108\n");
 }
 
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
@@ -68,17 +86,18 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
         std::vector<std::string> Arguments;
         std::string Message;
     } Cases[] = {
-        {{Path("none.bin").string()}, Path("none.bin").string() + ": File not found."},
-        {{"--info", Path("no/none.bin").string()},
-         Path("no/none.bin").string() + ": Invalid filename."},
-        {{Path("folder").string()}, Path("folder").string() + ": File access denied."},
+        {{File("none.bin")}, File("none.bin") + ": File not found."},
+        {{"--info", File("no/none.bin")}, File("no/none.bin") + ": Invalid filename."},
+        {{File("folder")}, File("folder") + ": File access denied."},
+#ifndef _WIN32
         {{Source(), "/dev/full"}, "/dev/full: Disk full."},
+#endif
         {{Source(), Source()}, Source() + ": Source and listing are the same file."},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments);
         EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
-        EXPECT_EQ(Result.Err, "dblist-cli: " + Case.Message + "\n");
+        EXPECT_EQ(TextLines(Result.Err), "dblist-cli: " + Case.Message + "\n");
         EXPECT_EQ(Result.Out, "");
     }
 }
@@ -115,7 +134,7 @@ TEST_F(CliTest, HelpVersionAndDashNamedFiles) {
     EXPECT_EQ(Result.Out.rfind("dblist-cli ", 0), 0u);
 
     WriteBytes(Path("-x.bin"), {7});
-    Result = Run({"--", Path("-x.bin").string(), "-"});
+    Result = Run({"--", File("-x.bin"), "-"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(Result.Out.substr(Result.Out.find("\r\n") + 2), "\r\nDB 007h");
 }

@@ -1,36 +1,12 @@
 // The DB listing: its exact text, its estimate, and what happens when a file
-// step fails.
+// step fails, on every system.
 #include "DbFormatter.h"
-#include "EInOutError.h"
-#include "Listing.h"
-#include "TestSupport.h"
+#include "ListingTestSupport.h"
 
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace dblist::test {
 namespace {
-
-const char FixedDate[] = "12/15/2026 8:29:41 AM";
-
-TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
-    return {&files, [] { return std::string(FixedDate); }};
-}
-
-std::string Header(const std::string& name) {
-    return ";;Source File: " + name + " Generate Date: " + FixedDate + "\r\n";
-}
-
-// Runs body, which must raise EInOutError, and hands the error back.
-template <typename TBody>
-EInOutError RaisedBy(TBody body) {
-    try {
-        body();
-    } catch (const EInOutError& Error) {
-        return Error;
-    }
-    ADD_FAILURE() << "no EInOutError was raised";
-    return EInOutError(0, "");
-}
 
 TEST(EstimateListingSize, CountsWholeLinesOnly) {
     const struct {
@@ -62,16 +38,6 @@ TEST(FormatDbBlock, MatchesReferenceForEveryLineLength) {
         EXPECT_EQ(Text.substr(0, Length), ReferenceDbLines(Block)) << Count << " bytes";
     }
 }
-
-class WriteListingTest : public TScratchTest {
-  protected:
-    // Converts bytes from a source named name and returns the listing.
-    std::string Convert(const TBytes& bytes, const std::string& name = "a.bin") {
-        WriteBytes(Path(name), bytes);
-        WriteListing(Path(name).string(), Path("out.asm").string(), FixedClock());
-        return ReadText(Path("out.asm"));
-    }
-};
 
 TEST_F(WriteListingTest, GoldenListings) {
     const struct {
@@ -107,20 +73,12 @@ TEST_F(WriteListingTest, WholeBlocksAndTheBlockAfter) {
     EXPECT_EQ(std::count(Listing.begin(), Listing.end(), '\n'), 402) << "line 403 of the file";
 }
 
-TEST_F(WriteListingTest, HeaderNamesTheFileAfterTheLastSlash) {
-    const struct {
-        std::string SourceName, ShownName;
-    } Cases[] = {
-        {"plain.bin", "plain.bin"},
-        {"back\\slash:colon.bin", "back\\slash:colon.bin"}, // not separators here
-        {"名字.bin", "名字.bin"},                           // bytes written as they are
-    };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(Convert({1}, Case.SourceName), Header(Case.ShownName) + "\r\nDB 001h");
-
-    const std::string Relative = std::filesystem::relative(Path("plain.bin")).string();
-    WriteListing(Relative, Path("out.asm").string(), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")).substr(0, Header("plain.bin").size()), Header("plain.bin"));
+TEST_F(WriteListingTest, HeaderNamesTheFileWithoutItsFolder) {
+    EXPECT_EQ(Convert({1}, "plain.bin"), Header("plain.bin") + "\r\nDB 001h");
+    std::filesystem::create_directory(Path("sub"));
+    WriteBytes(Path("sub") / "inner.bin", {2});
+    WriteListing(PathText(Path("sub") / "inner.bin"), File("out.asm"), FixedClock());
+    EXPECT_EQ(ReadText(Path("out.asm")), Header("inner.bin") + "\r\nDB 002h");
 }
 
 TEST_F(WriteListingTest, ReplacesAnExistingListing) {
@@ -128,82 +86,45 @@ TEST_F(WriteListingTest, ReplacesAnExistingListing) {
     EXPECT_EQ(Convert({0xFF}), Header("a.bin") + "\r\nDB 0FFh");
 }
 
-TEST_F(WriteListingTest, SourceOpenedForReadingOnly) {
-    // A running program cannot be opened for writing, not even by root: its
-    // listing is made all the same.
-    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-    WriteListing(Self, Path("self.asm").string(), FixedClock());
-    const auto Size = static_cast<std::int64_t>(std::filesystem::file_size(Self));
-    const std::string Listing = ReadText(Path("self.asm"));
-    EXPECT_EQ(Listing.substr(Listing.size() - 1), "h");
-    EXPECT_GE(static_cast<std::int64_t>(Listing.size()), EstimateListingSize(Size));
-}
-
 TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
     std::filesystem::create_directory(Path("folder"));
-    const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const struct {
-        const char* What;
-        std::string Source, Listing;
-        int Code;
-        std::string Text, FailingFile;
-    } Cases[] = {
-        {"missing source", Path("none.bin"), Path("out.asm"), 2, "File not found",
-         Path("none.bin")},
-        {"missing folder", Path("no/none.bin"), Path("out.asm"), 3, "Invalid filename",
-         Path("no/none.bin")},
-        {"folder as source", Path("folder"), Path("out.asm"), 5, "File access denied",
-         Path("folder")},
-        {"device as source", "/dev/zero", Path("out.asm"), 5, "File access denied", "/dev/zero"},
-        {"folder as listing", Path("a.bin"), Path("folder"), 5, "File access denied",
-         Path("folder")},
-        {"listing in a missing folder", Path("a.bin"), Path("no/out.asm"), 3, "Invalid filename",
-         Path("no/out.asm")},
-        {"full device as listing", Path("a.bin"), "/dev/full", 101, "Disk full", "/dev/full"},
-        {"running program as listing", Path("a.bin"), Self, 32, "I/O error 32", Self},
-    };
-    for (const auto& Case : Cases) {
-        const EInOutError Error =
-            RaisedBy([&] { WriteListing(Case.Source, Case.Listing, FixedClock()); });
-        EXPECT_EQ(Error.ErrorCode(), Case.Code) << Case.What;
-        EXPECT_EQ(Error.what(), Case.Text) << Case.What;
-        EXPECT_EQ(Error.FileName(), Case.FailingFile) << Case.What;
-    }
+    ExpectFailures({
+        {"missing source", File("none.bin"), File("out.asm"), 2, "File not found",
+         File("none.bin")},
+        {"missing folder", File("no/none.bin"), File("out.asm"), 3, "Invalid filename",
+         File("no/none.bin")},
+        {"folder as source", File("folder"), File("out.asm"), 5, "File access denied",
+         File("folder")},
+        {"folder as listing", File("a.bin"), File("folder"), 5, "File access denied",
+         File("folder")},
+        {"listing in a missing folder", File("a.bin"), File("no/out.asm"), 3, "Invalid filename",
+         File("no/out.asm")},
+    });
     EXPECT_EQ(ReadBytes(Path("a.bin")), (TBytes{1, 2, 3})) << "the source is never written";
 }
 
 TEST_F(WriteListingTest, UnreadableSourceLeavesTheListingPathAsItWas) {
     const TBytes Earlier = RandomBytes(500, 3);
     WriteBytes(Path("out.asm"), Earlier);
-    for (const std::string& Source :
-         {Path("none.bin").string(), Path("no/none.bin").string(), std::string("/dev/zero")})
-        EXPECT_THROW(WriteListing(Source, Path("out.asm").string(), FixedClock()), EInOutError)
-            << Source;
+    std::filesystem::create_directory(Path("folder"));
+    for (const std::string& Source : {File("none.bin"), File("no/none.bin"), File("folder")})
+        EXPECT_THROW(WriteListing(Source, File("out.asm"), FixedClock()), EInOutError) << Source;
     EXPECT_EQ(ReadBytes(Path("out.asm")), Earlier);
-    EXPECT_FALSE(std::filesystem::exists(Path("new.asm")));
-    EXPECT_THROW(WriteListing("/dev/zero", Path("new.asm").string(), FixedClock()), EInOutError);
-    EXPECT_FALSE(std::filesystem::exists(Path("new.asm"))) << "nothing created for a device";
-}
-
-TEST_F(WriteListingTest, PipeAsSourceIsRefusedWithoutWaiting) {
-    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-    const EInOutError Error = RaisedBy(
-        [&] { WriteListing(Path("pipe").string(), Path("out.asm").string(), FixedClock()); });
-    EXPECT_EQ(Error.ErrorCode(), 5);
+    EXPECT_THROW(WriteListing(File("folder"), File("new.asm"), FixedClock()), EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(Path("new.asm"))) << "nothing created for a folder";
 }
 
 TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
     const TBytes Source = RandomBytes(1000, 5);
     WriteBytes(Path("a.bin"), Source);
     std::filesystem::create_hard_link(Path("a.bin"), Path("hard.bin"));
-    std::filesystem::create_symlink(Path("a.bin"), Path("soft.bin"));
-    for (const char* Listing : {"a.bin", "hard.bin", "soft.bin"}) {
-        const EInOutError Error = RaisedBy(
-            [&] { WriteListing(Path("a.bin").string(), Path(Listing).string(), FixedClock()); });
+    for (const char* Listing : {"a.bin", "hard.bin"}) {
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing(File("a.bin"), File(Listing), FixedClock()); });
         EXPECT_EQ(Error.ErrorCode(), 32) << Listing;
         EXPECT_STREQ(Error.what(), "Source and listing are the same file") << Listing;
-        EXPECT_EQ(Error.FileName(), Path(Listing).string());
+        EXPECT_EQ(Error.FileName(), File(Listing));
         EXPECT_EQ(ReadBytes(Path("a.bin")), Source) << Listing;
     }
 }
@@ -225,7 +146,7 @@ TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
         Files.FailingCode = Case.Code;
         Files.WriteLimit = Case.WriteLimit;
         const EInOutError Error =
-            RaisedBy([&] { WriteListing("src/a.bin", "out.asm", FixedClock(Files)); });
+            RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files)); });
         EXPECT_EQ(Error.ErrorCode(), Case.Code);
         EXPECT_TRUE(Files.SourceClosed);
         EXPECT_TRUE(Files.ListingClosed);
@@ -277,11 +198,10 @@ using HostFileSystemTest = TScratchTest;
 TEST_F(HostFileSystemTest, FileExistsForFilesOnly) {
     WriteBytes(Path("a.bin"), {});
     std::filesystem::create_directory(Path("folder"));
-    EXPECT_TRUE(HostFileSystem().FileExists(Path("a.bin").string()));
-    EXPECT_TRUE(HostFileSystem().FileExists("/dev/zero")) << "a device is a file, if not a source";
-    EXPECT_FALSE(HostFileSystem().FileExists(Path("folder").string()));
-    EXPECT_FALSE(HostFileSystem().FileExists(Path("none.bin").string()));
-    EXPECT_FALSE(HostFileSystem().FileExists(Path("no/none.bin").string()));
+    EXPECT_TRUE(HostFileSystem().FileExists(File("a.bin")));
+    EXPECT_FALSE(HostFileSystem().FileExists(File("folder")));
+    EXPECT_FALSE(HostFileSystem().FileExists(File("none.bin")));
+    EXPECT_FALSE(HostFileSystem().FileExists(File("no/none.bin")));
 }
 
 using SourceFileTest = TScratchTest;
@@ -289,7 +209,7 @@ using SourceFileTest = TScratchTest;
 TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {
     WriteBytes(Path("a.bin"), CountingBytes(4500));
     TSourceFile SourceFile;
-    SourceFile.Open(Path("a.bin").string());
+    SourceFile.Open(File("a.bin"));
     EXPECT_EQ(SourceFile.Size(), 4500);
     TBytes Block(ListingBlockSize);
     EXPECT_EQ(SourceFile.ReadBlock(Block), 4000u);

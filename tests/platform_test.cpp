@@ -2,6 +2,7 @@
 // dates and times under fixed locale settings (never the machine's).
 #include "DateTime.h"
 #include "EInOutError.h"
+#include "FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,31 @@ TEST(WithFullStop, AddedAfterLettersAndDigitsOnly) {
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(WithFullStop(Case.Message), Case.Shown) << Case.Message;
+}
+
+TEST(ExtractFileName, ByTheHostsPathRule) {
+    const struct {
+        const char *Path, *Name;
+    } Cases[] = {
+        {"a.bin", "a.bin"},
+        {"", ""},
+#ifdef _WIN32
+        {"C:\\dir\\a.bin", "a.bin"},
+        {"C:a.bin", "a.bin"},
+        {"\\\\server\\share\\名字.bin", "名字.bin"},
+        {"dir/sub/a.bin", "dir/sub/a.bin"}, // '/' is no separator
+        {"Z:/tmp/a.bin", "/tmp/a.bin"},
+        // 表 ends in the byte of '\' in code page 936; as UTF-8 it holds none.
+        {"dir\\表\\x表.bin", "x表.bin"},
+        {"dir\\", ""},
+#else
+        {"/dir/sub/a.bin", "a.bin"},
+        {"dir/a\\b:c.bin", "a\\b:c.bin"}, // '\' and ':' belong to the name
+        {"dir/", ""},
+#endif
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ExtractFileName(Case.Path), Case.Name) << Case.Path;
 }
 
 TFormatSettings UnitedStates() {

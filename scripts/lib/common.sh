@@ -9,6 +9,9 @@ BUILD=${DBLIST_BUILD_DIR:-$ROOT/build}
 BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-dev nasm
   qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk)
 
+# Packages for the Windows builds and running their tests under Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales)
+
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
@@ -24,7 +27,21 @@ ensure_packages() {
     "${missing[@]}"
 }
 
-configure_and_build() {
-  cmake -S "$ROOT" -B "$BUILD" "$@"
-  cmake --build "$BUILD" -j"$(nproc)"
+# Generates glibc locales that are missing (NAME.UTF-8 from NAME).
+ensure_locales() {
+  local name
+  for name in "$@"; do
+    locale -a 2>/dev/null | grep -qix "$name.utf8" ||
+      localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  done
 }
+
+# Configures and builds into the folder given first; the rest goes to cmake.
+build_in() {
+  local folder=$1
+  shift
+  cmake -S "$ROOT" -B "$folder" "$@"
+  cmake --build "$folder" -j"$(nproc)"
+}
+
+configure_and_build() { build_in "$BUILD" "$@"; }

@@ -1,0 +1,186 @@
+// The host file system on Windows. The system's own error codes are the
+// program's codes; only a full disk is reported as the run-time library's
+// "Disk full", as on every other system.
+#include "EInOutError.h"
+#include "FileSystem.h"
+#include "Win32Text.h"
+
+#include <windows.h>
+
+#include <utility>
+
+namespace dblist {
+namespace {
+
+int CodeFromLastError() {
+    const DWORD Error = ::GetLastError();
+    switch (Error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ErrorDiskFull;
+    default:
+        return static_cast<int>(Error);
+    }
+}
+
+[[noreturn]] void RaiseLastError(const std::string& path) {
+    throw EInOutError(CodeFromLastError(), path);
+}
+
+// An open handle with the path it came from; closes quietly when dropped.
+class THandle {
+  public:
+    THandle(HANDLE handle, std::string path, bool owned = true)
+        : Handle(handle), Path(std::move(path)), Owned(owned) {}
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    ~THandle() {
+        if (Owned && Handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(Handle);
+    }
+
+    void Close() {
+        const HANDLE Open = std::exchange(Handle, INVALID_HANDLE_VALUE);
+        if (Owned && Open != INVALID_HANDLE_VALUE && !::CloseHandle(Open))
+            RaiseLastError(Path);
+    }
+
+    std::int64_t Size() const {
+        LARGE_INTEGER Size;
+        if (!::GetFileSizeEx(Handle, &Size))
+            RaiseLastError(Path);
+        return Size.QuadPart;
+    }
+
+    // Volume and file index; handles that are not files on a disk (a console,
+    // a pipe) have none and are never the same file as a source.
+    TFileIdentity Identity() const {
+        BY_HANDLE_FILE_INFORMATION Info;
+        if (::GetFileType(Handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(Handle, &Info))
+            return {};
+        return {Info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow};
+    }
+
+    HANDLE Handle;
+    std::string Path;
+
+  private:
+    bool Owned;
+};
+
+class TWin32InputFile final : public TInputFile {
+  public:
+    TWin32InputFile(HANDLE handle, std::string path) : File(handle, std::move(path)) {}
+
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+        std::size_t Done = 0;
+        while (Done < buffer.size()) {
+            const DWORD Want =
+                static_cast<DWORD>(std::min<std::size_t>(buffer.size() - Done, 1u << 30));
+            DWORD Got = 0;
+            if (!::ReadFile(File.Handle, buffer.data() + Done, Want, &Got, nullptr))
+                RaiseLastError(File.Path);
+            if (Got == 0)
+                break;
+            Done += Got;
+        }
+        return Done;
+    }
+
+    std::int64_t Size() override { return File.Size(); }
+    TFileIdentity Identity() override { return File.Identity(); }
+    void Close() override { File.Close(); }
+
+  private:
+    THandle File;
+};
+
+class TWin32OutputFile final : public TOutputFile {
+  public:
+    TWin32OutputFile(HANDLE handle, std::string path, bool owned = true)
+        : File(handle, std::move(path), owned) {}
+
+    void Write(std::span<const char> data) override {
+        while (!data.empty()) {
+            const DWORD Want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+            DWORD Put = 0;
+            if (!::WriteFile(File.Handle, data.data(), Want, &Put, nullptr))
+                RaiseLastError(File.Path);
+            if (Put == 0) // the disk takes nothing more
+                throw EInOutError(ErrorDiskFull, File.Path);
+            data = data.subspan(Put);
+        }
+    }
+
+    // Only a file on a disk that has contents is truncated; devices and
+    // pipes are written as they are.
+    void Truncate() override {
+        if (::GetFileType(File.Handle) != FILE_TYPE_DISK || File.Size() == 0)
+            return;
+        if (!::SetFilePointerEx(File.Handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+            !::SetEndOfFile(File.Handle))
+            RaiseLastError(File.Path);
+    }
+
+    TFileIdentity Identity() override { return File.Identity(); }
+    void Close() override { File.Close(); }
+
+  private:
+    THandle File;
+};
+
+class TWin32FileSystem final : public TFileSystem {
+  public:
+    bool FileExists(const std::string& path) override {
+        const DWORD Attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+        return Attributes != INVALID_FILE_ATTRIBUTES &&
+               (Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+
+    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
+        // Reading only, and others may go on reading and writing the file.
+        // A folder cannot be opened this way: the system answers with
+        // "access denied" itself.
+        const HANDLE Handle = ::CreateFileW(
+            WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (Handle == INVALID_HANDLE_VALUE)
+            RaiseLastError(path);
+        auto Source = std::make_unique<TWin32InputFile>(Handle, path);
+        if (::GetFileType(Handle) != FILE_TYPE_DISK)
+            throw EInOutError(ErrorAccessDenied, path);
+        return Source;
+    }
+
+    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override {
+        const HANDLE Handle =
+            ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (Handle == INVALID_HANDLE_VALUE)
+            RaiseLastError(path);
+        return std::make_unique<TWin32OutputFile>(Handle, path);
+    }
+
+    std::unique_ptr<TOutputFile> StandardOutput() override {
+        return std::make_unique<TWin32OutputFile>(::GetStdHandle(STD_OUTPUT_HANDLE),
+                                                  StandardOutputName, false);
+    }
+};
+
+} // namespace
+
+TFileSystem& HostFileSystem() {
+    static TWin32FileSystem Files;
+    return Files;
+}
+
+// Windows paths: the name follows the last '\' or ':'; '/' is no separator.
+// The path is UTF-8, where neither character can be part of another, so a
+// double-byte character never splits a name here.
+std::string ExtractFileName(const std::string& path) {
+    const auto Separator = path.find_last_of("\\:");
+    return Separator == std::string::npos ? path : path.substr(Separator + 1);
+}
+
+} // namespace dblist

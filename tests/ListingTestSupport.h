@@ -1,0 +1,61 @@
+// What the listing tests share: a fixed clock, the header it gives, and a
+// scratch folder to convert in.
+#pragma once
+
+#include "EInOutError.h"
+#include "Listing.h"
+#include "TestSupport.h"
+
+namespace dblist::test {
+
+inline constexpr char FixedDate[] = "12/15/2026 8:29:41 AM";
+
+inline TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
+    return {&files, [] { return std::string(FixedDate); }};
+}
+
+inline std::string Header(const std::string& name) {
+    return ";;Source File: " + name + " Generate Date: " + FixedDate + "\r\n";
+}
+
+// Runs body, which must raise EInOutError, and hands the error back.
+template <typename TBody>
+EInOutError RaisedBy(TBody body) {
+    try {
+        body();
+    } catch (const EInOutError& Error) {
+        return Error;
+    }
+    ADD_FAILURE() << "no EInOutError was raised";
+    return EInOutError(0, "");
+}
+
+class WriteListingTest : public TScratchTest {
+  protected:
+    // Converts bytes from a source named name and returns the listing.
+    std::string Convert(const TBytes& bytes, const std::string& name = "a.bin") {
+        WriteBytes(Path(name), bytes);
+        WriteListing(File(name), File("out.asm"), FixedClock());
+        return ReadText(Path("out.asm"));
+    }
+};
+
+// What each failure should raise.
+struct TFailureCase {
+    const char* What;
+    std::string Source, Listing;
+    int Code;
+    std::string Text, FailingFile;
+};
+
+inline void ExpectFailures(const std::vector<TFailureCase>& cases) {
+    for (const auto& Case : cases) {
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing(Case.Source, Case.Listing, FixedClock()); });
+        EXPECT_EQ(Error.ErrorCode(), Case.Code) << Case.What;
+        EXPECT_EQ(Error.what(), Case.Text) << Case.What;
+        EXPECT_EQ(Error.FileName(), Case.FailingFile) << Case.What;
+    }
+}
+
+} // namespace dblist::test

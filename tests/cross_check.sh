@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Windows dblist-cli, run under Wine, against the host's: for the same
+# sources the DB lines match byte for byte and NASM assembles them back into
+# the sources; the header follows the Windows locale and code page; failures
+# carry the system's codes. Usage: cross_check.sh WINE-RUN WINDOWS-CLI HOST-CLI
+set -uo pipefail
+run=$1 wincli=$2 hostcli=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+
+check() { # description, then a command that succeeds when it holds
+  local what=$1
+  shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
+}
+windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
+db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
+
+export SOURCE_DATE_EPOCH=1781512181 # 2026-06-15 08:29:41 UTC
+for size in 0 1 10 11 4000 4001 65537 300007; do
+  head -c "$size" /dev/urandom >"$work/s.bin"
+  LC_ALL=en_US.UTF-8 "$run" "$wincli" "$(windows_path "$work/s.bin")" "$(windows_path "$work/win.asm")"
+  "$hostcli" "$work/s.bin" "$work/host.asm"
+  check "$size bytes: same DB lines" cmp -s <(db_lines "$work/win.asm") <(db_lines "$work/host.asm")
+  nasm -f bin -o "$work/back.bin" "$work/win.asm"
+  check "$size bytes: NASM gives the source back" cmp -s "$work/back.bin" "$work/s.bin"
+  check "$size bytes: header in the Windows locale" \
+    test "$(head -n 1 "$work/win.asm")" = $';;Source File: s.bin Generate Date: 6/15/2026 8:29:41 AM\r'
+done
+
+# A Chinese locale: the file name is written in code page 936.
+printf 'AB' >"$work/名字.bin"
+LC_ALL=zh_CN.UTF-8 "$run" "$wincli" "$(windows_path "$work/名字.bin")" "$(windows_path "$work/zh.asm")"
+printf ';;Source File: 名字.bin Generate Date: ' | iconv -f UTF-8 -t GBK >"$work/zh.expected"
+check "name in code page 936" cmp -s -n "$(stat -c %s "$work/zh.expected")" "$work/zh.asm" "$work/zh.expected"
+nasm -f bin -o "$work/back.bin" "$work/zh.asm"
+check "a header in code page 936 still assembles" cmp -s "$work/back.bin" "$work/名字.bin"
+
+# Failures: the system's codes and the program's texts, exit code 1.
+for missing in "$work/none.bin:File not found" "$work/no/none.bin:Invalid filename"; do
+  path=$(windows_path "${missing%%:*}")
+  message=$("$run" "$wincli" "$path" 2>&1 >/dev/null | tr -d '\r')
+  check "${missing##*:}: message" test "$message" = "dblist-cli: $path: ${missing##*:}."
+done
+"$run" "$wincli" "$(windows_path "$work/none.bin")" >/dev/null 2>&1
+check "a failure exits with 1" test $? -eq 1
+
+echo "cross check: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

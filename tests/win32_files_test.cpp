@@ -1,0 +1,74 @@
+// What only Windows shows: share modes, the read-only attribute and the
+// system's own error codes.
+#include "ListingTestSupport.h"
+
+#include <windows.h>
+
+namespace dblist::test {
+namespace {
+
+using Win32FilesTest = WriteListingTest;
+
+// A handle of another program's, opened with the given share mode.
+class THeldOpen {
+  public:
+    THeldOpen(const std::filesystem::path& path, DWORD shareMode)
+        : Handle(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~THeldOpen() {
+        if (Handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(Handle);
+    }
+    HANDLE Handle;
+};
+
+TEST_F(Win32FilesTest, SourceHeldWithoutSharingIsASharingViolation) {
+    WriteBytes(Path("a.bin"), {1, 2, 3});
+    const THeldOpen Other(Path("a.bin"), 0);
+    ASSERT_NE(Other.Handle, INVALID_HANDLE_VALUE);
+    ExpectFailures({{"held without sharing", File("a.bin"), File("out.asm"), 32, "I/O error 32",
+                     File("a.bin")}});
+    EXPECT_FALSE(std::filesystem::exists(Path("out.asm"))) << "no listing before the source opens";
+}
+
+TEST_F(Win32FilesTest, SourceHeldBySomeoneSharingItConverts) {
+    WriteBytes(Path("a.bin"), {1, 2, 3});
+    const THeldOpen Other(Path("a.bin"), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(Other.Handle, INVALID_HANDLE_VALUE);
+    WriteListing(File("a.bin"), File("out.asm"), FixedClock());
+    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h,003h");
+}
+
+TEST_F(Win32FilesTest, ReadOnlySourceConverts) {
+    WriteBytes(Path("a.bin"), {0xFF});
+    ASSERT_TRUE(::SetFileAttributesW(Path("a.bin").c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteListing(File("a.bin"), File("out.asm"), FixedClock());
+    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 0FFh");
+    ::SetFileAttributesW(Path("a.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FilesTest, ListingHeldWithoutSharingIsASharingViolation) {
+    WriteBytes(Path("a.bin"), {1});
+    WriteBytes(Path("out.asm"), {'x'});
+    const THeldOpen Other(Path("out.asm"), 0);
+    ExpectFailures(
+        {{"listing held", File("a.bin"), File("out.asm"), 32, "I/O error 32", File("out.asm")}});
+}
+
+TEST_F(Win32FilesTest, NulDeviceTakesTheListing) {
+    WriteBytes(Path("a.bin"), CountingBytes(4001));
+    WriteListing(File("a.bin"), "NUL", FixedClock());
+    const EInOutError Error = RaisedBy([&] { WriteListing("NUL", File("out.asm"), FixedClock()); });
+    EXPECT_EQ(Error.ErrorCode(), 5) << "a device is no source";
+}
+
+TEST_F(Win32FilesTest, HeaderNameInTheAnsiCodePage) {
+    // The tests run under the Western code page (LC_ALL=en_US.UTF-8 for Wine):
+    // "é" is the one byte 0xE9 there, and a character it lacks becomes '?'.
+    ASSERT_EQ(::GetACP(), 1252u);
+    EXPECT_EQ(Convert({1}, "caf\xC3\xA9.bin"), Header("caf\xE9.bin") + "\r\nDB 001h");
+    EXPECT_EQ(Convert({2}, "名.bin"), Header("?.bin") + "\r\nDB 002h");
+}
+
+} // namespace
+} // namespace dblist::test
