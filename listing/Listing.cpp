@@ -25,9 +25,11 @@ void RefuseSameFile(TSourceFile& source, TOutputFile& listing, const std::string
 }
 
 // The header, then the DB lines of every block until the bytes read reach
-// the source's size or a read finds no more (the source shrank meanwhile).
-void WriteListingText(TSourceFile& source, TOutputFile& listing, const std::string& sourcePath,
-                      const TListingEnvironment& environment) {
+// the source's size or a read finds no more (the source shrank meanwhile),
+// or until the progress report asks to stop.
+TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
+                                 const std::string& sourcePath,
+                                 const TListingEnvironment& environment) {
     const std::string Header = ListingHeader(
         sourcePath, environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
     std::vector<std::uint8_t> Bytes(ReadSize);
@@ -44,8 +46,13 @@ void WriteListingText(TSourceFile& source, TOutputFile& listing, const std::stri
                                      Text.data() + Pending);
         listing.Write({Text.data(), Pending});
         Pending = 0;
-        if (Count == 0 || source.Size() == Total)
-            break;
+        const std::int64_t Size = source.Size();
+        const bool Complete = Count == 0 || Size == Total;
+        const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
+        if (Complete)
+            return TListingOutcome::Written;
+        if (!GoOn)
+            return TListingOutcome::Cancelled;
     }
 }
 
@@ -87,25 +94,29 @@ std::string CurrentDateTimeText() {
     return DateTimeToStr(Now(), UserFormatSettings());
 }
 
-void WriteListing(const std::string& sourcePath, const std::string& listingPath,
-                  const TListingEnvironment& environment) {
+TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
+                             const TListingEnvironment& environment) {
     TSourceFile SourceFile(*environment.Files);
     SourceFile.Open(sourcePath);
     const auto Listing = environment.Files->OpenListing(listingPath);
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();
-    WriteListingText(SourceFile, *Listing, sourcePath, environment);
+    const TListingOutcome Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment);
     Listing->Close();
     SourceFile.Close();
+    if (Outcome == TListingOutcome::Cancelled)
+        environment.Files->Remove(listingPath);
+    return Outcome;
 }
 
-void WriteListing(const std::string& sourcePath, TOutputFile& listing,
-                  const TListingEnvironment& environment) {
+TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing,
+                             const TListingEnvironment& environment) {
     TSourceFile SourceFile(*environment.Files);
     SourceFile.Open(sourcePath);
     RefuseSameFile(SourceFile, listing, StandardOutputName);
-    WriteListingText(SourceFile, listing, sourcePath, environment);
+    const TListingOutcome Outcome = WriteListingText(SourceFile, listing, sourcePath, environment);
     SourceFile.Close();
+    return Outcome;
 }
 
 } // namespace dblist

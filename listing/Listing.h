@@ -51,7 +51,12 @@ struct TListingEnvironment {
     // The header's date-time text, asked for when the header is written. By
     // default the current local time under the user's locale settings.
     std::function<std::string()> DateTimeText;
+    // Told after every read how many bytes are done and how large the source
+    // is now. Answering false cancels the conversion, unless it is complete.
+    std::function<bool(std::int64_t done, std::int64_t total)> Progress;
 };
+
+enum class TListingOutcome { Written, Cancelled };
 
 // Writes the DB listing of the file at sourcePath to the file at
 // listingPath, which is created or replaced. The source is opened first: a
@@ -59,13 +64,14 @@ struct TListingEnvironment {
 // listing path naming the source itself is refused before anything is
 // written. Raises EInOutError at the first step that fails; the files are
 // closed either way, and what reached the listing before a failure stays.
-void WriteListing(const std::string& sourcePath, const std::string& listingPath,
-                  const TListingEnvironment& environment = {});
+// A cancelled conversion removes the partial listing.
+TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
+                             const TListingEnvironment& environment = {});
 
 // The same, into an output that is already open, such as standard output.
-// The output is written as it is and left open.
-void WriteListing(const std::string& sourcePath, TOutputFile& listing,
-                  const TListingEnvironment& environment = {});
+// The output is written as it is and left open, also when cancelled.
+TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing,
+                             const TListingEnvironment& environment = {});
 
 // The header line that names the source and the time of conversion, in the
 // system's 8-bit text encoding.

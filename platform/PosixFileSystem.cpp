@@ -198,6 +198,11 @@ class TPosixFileSystem final : public TFileSystem {
         return std::make_unique<TPosixOutputFile>(Fd, path);
     }
 
+    void Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0)
+            RaiseFromErrno(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TPosixOutputFile>(STDOUT_FILENO, StandardOutputName, false);
     }

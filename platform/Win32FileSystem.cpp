@@ -162,6 +162,11 @@ class TWin32FileSystem final : public TFileSystem {
         return std::make_unique<TWin32OutputFile>(Handle, path);
     }
 
+    void Remove(const std::string& path) override {
+        if (!::DeleteFileW(WideFromUtf8(path).c_str()))
+            RaiseLastError(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TWin32OutputFile>(::GetStdHandle(STD_OUTPUT_HANDLE),
                                                   StandardOutputName, false);

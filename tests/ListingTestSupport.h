@@ -11,7 +11,7 @@ namespace dblist::test {
 inline constexpr char FixedDate[] = "12/15/2026 8:29:41 AM";
 
 inline TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
-    return {&files, [] { return std::string(FixedDate); }};
+    return {&files, [] { return std::string(FixedDate); }, {}};
 }
 
 inline std::string Header(const std::string& name) {

@@ -74,6 +74,8 @@ class TFakeFileSystem final : public TFileSystem {
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
     std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
     std::unique_ptr<TOutputFile> StandardOutput() override { return OpenListing("-"); }
+    void Remove(const std::string& path) override { Removed.push_back(path); }
+    std::vector<std::string> Removed;
 
     void FailIf(TStep step, const std::string& path);
 };

@@ -129,6 +129,66 @@ TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
     }
 }
 
+TEST_F(WriteListingTest, ProgressIsReportedAfterEveryRead) {
+    // Reads take 64 blocks of 4000 bytes at a time.
+    WriteBytes(Path("a.bin"), RandomBytes(600'000, 2));
+    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TListingEnvironment Environment = FixedClock();
+    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
+        Reports.emplace_back(done, total);
+        return true;
+    };
+    EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment), TListingOutcome::Written);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {
+        {256'000, 600'000}, {512'000, 600'000}, {600'000, 600'000}};
+    EXPECT_EQ(Reports, Expected);
+}
+
+TEST_F(WriteListingTest, CancellingRemovesThePartialListing) {
+    const TBytes Source = RandomBytes(600'000, 4);
+    WriteBytes(Path("a.bin"), Source);
+    for (const bool ListingExisted : {false, true}) {
+        if (ListingExisted)
+            WriteBytes(Path("out.asm"), {'o', 'l', 'd'});
+        int Reports = 0;
+        TListingEnvironment Environment = FixedClock();
+        Environment.Progress = [&](std::int64_t, std::int64_t) { return ++Reports < 2; };
+        EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment),
+                  TListingOutcome::Cancelled);
+        EXPECT_EQ(Reports, 2) << "no read after the answer to stop";
+        EXPECT_FALSE(std::filesystem::exists(Path("out.asm")));
+        EXPECT_EQ(ReadBytes(Path("a.bin")), Source);
+    }
+}
+
+TEST_F(WriteListingTest, CancellingAtTheEndKeepsTheCompleteListing) {
+    TListingEnvironment Environment = FixedClock();
+    Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
+    WriteBytes(Path("a.bin"), {1, 2});
+    EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment), TListingOutcome::Written);
+    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h");
+}
+
+TEST(WriteListingSteps, CancellingClosesBothAndRemovesOnlyAFile) {
+    for (const bool ToStandardOutput : {false, true}) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {RandomBytes(600'000, 6)};
+        TListingEnvironment Environment = FixedClock(Files);
+        Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
+        if (ToStandardOutput) {
+            const auto Output = Files.StandardOutput();
+            EXPECT_EQ(WriteListing("a.bin", *Output, Environment), TListingOutcome::Cancelled);
+            EXPECT_TRUE(Files.Removed.empty()) << "standard output is left as it is";
+        } else {
+            EXPECT_EQ(WriteListing("a.bin", "out.asm", Environment), TListingOutcome::Cancelled);
+            EXPECT_EQ(Files.Removed, std::vector<std::string>{"out.asm"});
+            EXPECT_TRUE(Files.ListingClosed);
+        }
+        EXPECT_TRUE(Files.SourceClosed);
+        EXPECT_EQ(Files.ReadCalls, 1);
+    }
+}
+
 TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
     using TStep = TFakeFileSystem::TStep;
     const struct {
