@@ -3,6 +3,7 @@
 #include "Listing.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace dblist {
 
@@ -34,50 +35,83 @@ const std::vector<TLayoutRow> Form1Layout = {
     {"Button2", "GroupBox3", 16, 24, 97, 25, "处理", 0, Disabled},
 };
 
+const TProgressTexts ConversionTexts = {
+    [](std::int64_t Done, std::int64_t Total) {
+        const int Percent = Total > 0 ? static_cast<int>(Done * 100 / Total) : 0;
+        return QString("正在生成：%1 / %2 Bytes（%3%）").arg(Done).arg(Total).arg(Percent);
+    },
+    "取消",
+};
+
 QString Decoded(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 } // namespace
 
-TForm1::TForm1()
+TForm1::TForm1(TFileSystem& files)
     : GroupBox1(Add<TGroupBox>("GroupBox1")), GroupBox2(Add<TGroupBox>("GroupBox2")),
       GroupBox3(Add<TGroupBox>("GroupBox3")), Button1(Add<TButton>("Button1")),
       RadioButton1(Add<TRadioButton>("RadioButton1")),
       RadioButton2(Add<TRadioButton>("RadioButton2")), OpenDialog1(Add<TOpenDialog>("OpenDialog1")),
       Button2(Add<TButton>("Button2")), SaveDialog1(Add<TSaveDialog>("SaveDialog1")),
       Label1(Add<TLabel>("Label1")), Label2(Add<TLabel>("Label2")), Label3(Add<TLabel>("Label3")),
-      GroupBox4(Add<TGroupBox>("GroupBox4")), GroupBox5(Add<TGroupBox>("GroupBox5")) {
+      GroupBox4(Add<TGroupBox>("GroupBox4")), GroupBox5(Add<TGroupBox>("GroupBox5")), Files(files) {
     ApplyLayout(Form1Layout);
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+    OnDropFiles = [this](TObject* Sender, const std::vector<std::string>& Paths) {
+        FormDropFiles(Sender, Paths);
+    };
 }
 
 void TForm1::Button1Click(TObject*) {
-    if (!OpenDialog1->Execute())
-        return;
-    const std::string Path = OpenDialog1->FileName();
-    if (!HostFileSystem().FileExists(Path)) {
+    if (OpenDialog1->Execute())
+        SelectSource(OpenDialog1->FileName());
+}
+
+void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& Paths) {
+    if (Paths.size() != 1)
+        ShowMessage("一次只能拖入一个文件");
+    else if (QFileInfo(Decoded(Paths.front())).isDir())
+        ShowMessage("不能拖入文件夹，请拖入一个文件");
+    else
+        SelectSource(Paths.front());
+}
+
+void TForm1::SelectSource(const std::string& path) {
+    if (!Files.FileExists(path)) {
         ShowMessage("无法打开文件！请检查路径");
         return;
     }
-    TSourceFile SourceFile;
-    SourceFile.Open(Path);
+    TSourceFile SourceFile(Files);
+    SourceFile.Open(path);
     const std::int64_t Size = SourceFile.Size();
     SourceFile.Close();
 
-    Label1->SetCaption(Label1Caption + Decoded(ExtractFileName(Path)));
+    Label1->SetCaption(Label1Caption + Decoded(ExtractFileName(path)));
     Label2->SetCaption(Label2Caption + QString::number(Size) + " Bytes");
     Label3->SetCaption(Label3Caption + QString::number(EstimateListingSize(Size)));
-    SourcePath = Path;
+    SourcePath = path;
     Button2->SetEnabled(true);
 }
 
 void TForm1::Button2Click(TObject*) {
     if (!SaveDialog1->Execute())
         return;
-    WriteListing(SourcePath, SaveDialog1->FileName());
-    ShowMessage("生成完毕！");
+    const std::string ListingPath = SaveDialog1->FileName();
+    const bool Written =
+        RunWithProgress(*this, ConversionTexts, ProgressDelay, [&](auto& Progress) {
+            TListingEnvironment Environment;
+            Environment.Files = &Files;
+            Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
+                Progress.Report(Done, Total);
+                return !Progress.CancelRequested();
+            };
+            return WriteListing(SourcePath, ListingPath, Environment) == TListingOutcome::Written;
+        });
+    if (Written)
+        ShowMessage("生成完毕！");
 }
 
 } // namespace dblist

@@ -2,15 +2,18 @@
 // listing will have, and write the listing.
 #pragma once
 
+#include "FileSystem.h"
 #include "Forms.h"
 
+#include <chrono>
 #include <string>
 
 namespace dblist {
 
 class TForm1 : public TForm {
   public:
-    TForm1();
+    // The files the window works on; tests hand in their own.
+    explicit TForm1(TFileSystem& files = HostFileSystem());
 
     TGroupBox* GroupBox1;
     TGroupBox* GroupBox2;
@@ -31,8 +34,16 @@ class TForm1 : public TForm {
     void Button1Click(TObject* Sender);
     // "处理": writes the listing of the source the labels show.
     void Button2Click(TObject* Sender);
+    // A file dropped on the window is selected as "选择" selects it.
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
+
+    // How long a conversion runs before its progress is shown.
+    std::chrono::milliseconds ProgressDelay{500};
 
   private:
+    void SelectSource(const std::string& path);
+
+    TFileSystem& Files;
     // The source the labels show, which "处理" converts. It changes only
     // when a selection gets through, unlike the open dialog's own path.
     std::string SourcePath;

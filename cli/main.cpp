@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "Listing.h"
 #include "System.h"
+#include "TerminalProgress.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -24,6 +25,12 @@ void PrintInfo(const std::string& sourcePath) {
 
 void Convert(const TCommandLine& command) {
     TListingEnvironment Environment;
+    TTerminalProgress Progress(std::cerr);
+    if (StandardErrorIsTerminal())
+        Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
+            Progress.Update(Done, Total);
+            return true;
+        };
     if (command.SourceDateEpoch)
         Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
             return DateTimeToStr(UtcFromUnixTime(Seconds), UserFormatSettings());

@@ -1,6 +1,7 @@
 #include "System.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace dblist {
 
@@ -11,6 +12,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 std::optional<std::string> EnvironmentVariable(const char* name) {
     const char* Value = std::getenv(name);
     return Value == nullptr ? std::nullopt : std::optional<std::string>(Value);
+}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 std::string SystemText(const std::string& text) {

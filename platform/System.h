@@ -16,6 +16,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // An environment variable's value, in the same encoding; empty when unset.
 std::optional<std::string> EnvironmentVariable(const char* name);
 
+// True when standard error goes to a terminal, where a progress line helps.
+bool StandardErrorIsTerminal();
+
 // Text as 8-bit text files of this system hold it: unchanged on POSIX, in
 // the ANSI code page on Windows (characters it lacks become '?').
 std::string SystemText(const std::string& text);

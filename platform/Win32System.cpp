@@ -57,6 +57,11 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
     return Utf8FromWide(Value);
 }
 
+bool StandardErrorIsTerminal() {
+    DWORD Mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &Mode) != 0;
+}
+
 std::string SystemText(const std::string& text) {
     return NarrowFromWide(CP_ACP, WideFromUtf8(text));
 }

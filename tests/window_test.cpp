@@ -7,18 +7,27 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
+#include "EInOutError.h"
+
+#include <atomic>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace dblist;
 
@@ -70,6 +79,20 @@ class TModalAnswers : public QObject {
         });
     }
 
+    // Notes the progress dialog's text, then runs action on it (if any) and
+    // leaves it to the program.
+    void WatchProgress(std::function<void(QProgressDialog*)> action = {}) {
+        Answers.push_back([this, action](QWidget* window) {
+            auto* Dialog = qobject_cast<QProgressDialog*>(window);
+            if (Dialog == nullptr)
+                return Unexpected(window);
+            Dialog->setProperty("dblistWatched", true);
+            ProgressLabels << Dialog->labelText();
+            if (action)
+                action(Dialog);
+        });
+    }
+
     // Notes what the message box says and presses Enter, which means OK.
     void AcknowledgeMessage() {
         Answers.push_back([this](QWidget* window) {
@@ -85,6 +108,7 @@ class TModalAnswers : public QObject {
 
     std::vector<TBox> Boxes;
     QStringList Prefilled;
+    QStringList ProgressLabels;
     QStringList Surprises;
 
   private:
@@ -96,7 +120,7 @@ class TModalAnswers : public QObject {
 
     void Answer() {
         QWidget* Window = QApplication::activeModalWidget();
-        if (Window == nullptr || !Window->isVisible())
+        if (Window == nullptr || !Window->isVisible() || Window->property("dblistWatched").toBool())
             return;
         if (Answers.empty())
             return Unexpected(Window);
@@ -113,6 +137,70 @@ class TModalAnswers : public QObject {
 
     QTimer Timer;
     std::deque<std::function<void(QWidget*)>> Answers;
+};
+
+// The machine's files, with a source that reads slowly and a listing that
+// may fill up, so that a conversion lasts long enough to be watched.
+class TSlowFileSystem final : public TFileSystem {
+  public:
+    std::chrono::milliseconds ReadDelay{0};
+    std::int64_t ListingLimit = -1; // bytes a listing takes before the disk is full
+    std::atomic<int> Reads{0};
+
+    bool FileExists(const std::string& path) override { return Host.FileExists(path); }
+    void Remove(const std::string& path) override { Host.Remove(path); }
+    std::unique_ptr<TOutputFile> StandardOutput() override { return Host.StandardOutput(); }
+
+    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
+        return std::make_unique<TSlowSource>(*this, Host.OpenSource(path));
+    }
+    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override {
+        return std::make_unique<TLimitedListing>(*this, Host.OpenListing(path), path);
+    }
+
+  private:
+    class TSlowSource final : public TInputFile {
+      public:
+        TSlowSource(TSlowFileSystem& files, std::unique_ptr<TInputFile> file)
+            : Files(files), File(std::move(file)) {}
+        std::size_t Read(std::span<std::uint8_t> buffer) override {
+            std::this_thread::sleep_for(Files.ReadDelay);
+            ++Files.Reads;
+            return File->Read(buffer);
+        }
+        std::int64_t Size() override { return File->Size(); }
+        TFileIdentity Identity() override { return File->Identity(); }
+        void Close() override { File->Close(); }
+
+      private:
+        TSlowFileSystem& Files;
+        std::unique_ptr<TInputFile> File;
+    };
+
+    class TLimitedListing final : public TOutputFile {
+      public:
+        TLimitedListing(TSlowFileSystem& files, std::unique_ptr<TOutputFile> file, std::string path)
+            : Files(files), File(std::move(file)), Path(std::move(path)) {}
+        void Write(std::span<const char> data) override {
+            if (Files.ListingLimit >= 0 && Written + std::ssize(data) > Files.ListingLimit) {
+                File->Write(data.first(static_cast<std::size_t>(Files.ListingLimit - Written)));
+                throw EInOutError(ErrorDiskFull, Path);
+            }
+            File->Write(data);
+            Written += std::ssize(data);
+        }
+        void Truncate() override { File->Truncate(); }
+        TFileIdentity Identity() override { return File->Identity(); }
+        void Close() override { File->Close(); }
+
+      private:
+        TSlowFileSystem& Files;
+        std::unique_ptr<TOutputFile> File;
+        std::string Path;
+        std::int64_t Written = 0;
+    };
+
+    TFileSystem& Host = HostFileSystem();
 };
 
 QByteArray ReadAll(const QString& path) {
@@ -143,6 +231,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
   private:
+    TSlowFileSystem Files;
     std::unique_ptr<TForm1> Form;
     std::unique_ptr<TModalAnswers> Answers;
     std::unique_ptr<QTemporaryDir> Folder;
@@ -160,6 +249,28 @@ class WindowTest : public QObject {
         QVERIFY(Answers->Done());
     }
 
+    // Drags urls over the window and drops them there; true when the window
+    // took them.
+    bool Drop(const QList<QUrl>& urls) {
+        QMimeData Data;
+        Data.setUrls(urls);
+        QWidget* Window = Form->Widget();
+        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(Window, &Enter);
+        if (!Enter.isAccepted())
+            return false;
+        QDropEvent Dropped(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window, &Dropped);
+        return Dropped.isAccepted();
+    }
+
+    // A file of size bytes that takes no room on the disk.
+    void MakeSparse(const QString& path, std::int64_t size) {
+        WriteAll(path, {});
+        std::filesystem::resize_file(path.toStdString(), static_cast<std::uintmax_t>(size));
+    }
+
     QStringList Labels() const {
         return {Form->Label1->Caption(), Form->Label2->Caption(), Form->Label3->Caption()};
     }
@@ -169,7 +280,9 @@ class WindowTest : public QObject {
         Folder = std::make_unique<QTemporaryDir>();
         QVERIFY(Folder->isValid());
         WriteAll(Path("a.bin"), CountingBytes(25));
-        Form = std::make_unique<TForm1>();
+        Files.ReadDelay = std::chrono::milliseconds(0);
+        Files.ListingLimit = -1;
+        Form = std::make_unique<TForm1>(Files);
         Answers = std::make_unique<TModalAnswers>();
         Form->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form->Widget()));
@@ -368,6 +481,105 @@ class WindowTest : public QObject {
         Answers->AcknowledgeMessage();
         ClickConvert();
         QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
+    }
+
+    void LongConversionShowsItsProgressAndCompletes() {
+        const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over half a second
+        MakeSparse(Path("big.bin"), Size);
+        Select(Path("big.bin"));
+        Files.ReadDelay = std::chrono::milliseconds(20);
+        const QStringList Selected = Labels();
+        Answers->ChooseFile(Path("big.asm"));
+        Answers->WatchProgress([this](QProgressDialog* Dialog) {
+            QCOMPARE(Dialog->windowTitle(), Application->Title());
+            // The window takes no input meanwhile: no second action starts,
+            // and it does not close.
+            ClickSelect();
+            ClickConvert();
+            Form->Widget()->close();
+            QVERIFY(Form->Widget()->isVisible());
+        });
+        Answers->AcknowledgeMessage();
+        ClickConvert();
+
+        QCOMPARE(Answers->ProgressLabels.size(), 1);
+        QVERIFY2(Answers->ProgressLabels[0].startsWith("正在生成：") &&
+                     Answers->ProgressLabels[0].contains(" / 16777216 Bytes（"),
+                 qPrintable(Answers->ProgressLabels[0]));
+        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
+        QCOMPARE(Labels(), Selected);
+        const QByteArray Listing = ReadAll(Path("big.asm"));
+        QCOMPARE(Listing.size() - Listing.indexOf("\r\n") - 2,
+                 qsizetype(Size / 10 * 54 + 5 * 6 + 4));
+        QVERIFY(Listing.endsWith("\r\nDB 000h,000h,000h,000h,000h,000h"));
+    }
+
+    void CancellingStopsTheConversionAndRemovesTheListing() {
+        MakeSparse(Path("huge.bin"), std::int64_t(1) << 30); // minutes at this pace
+        Select(Path("huge.bin"));
+        Files.ReadDelay = std::chrono::milliseconds(20);
+        int ReadsAtCancel = 0;
+        Answers->ChooseFile(Path("huge.asm"));
+        Answers->WatchProgress([&](QProgressDialog* Dialog) {
+            ReadsAtCancel = Files.Reads;
+            QTest::mouseClick(Dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        ClickConvert();
+
+        QVERIFY(ReadsAtCancel > 0);
+        QVERIFY2(Files.Reads - ReadsAtCancel <= 2, "the conversion stops at the next read");
+        QVERIFY2(Answers->Boxes.empty(), "no completion message");
+        QVERIFY(!QFile::exists(Path("huge.asm")));
+
+        // The window goes on as before.
+        Files.ReadDelay = std::chrono::milliseconds(0);
+        Select(Path("a.bin"));
+        Answers->ChooseFile(Path("out.asm"));
+        Answers->AcknowledgeMessage();
+        ClickConvert();
+        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
+    }
+
+    void FailureDuringTheConversionReachesTheErrorBox() {
+        MakeSparse(Path("big.bin"), 16 << 20);
+        Select(Path("big.bin"));
+        Files.ListingLimit = 10'000'000;
+        Answers->ChooseFile(Path("big.asm"));
+        Answers->AcknowledgeMessage();
+        ClickConvert();
+        QCOMPARE(Answers->Boxes.size(), std::size_t(1));
+        QCOMPARE(Answers->Boxes.back().Text, QString("Disk full."));
+        QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::Critical);
+        // What reached the disk stays.
+        QCOMPARE(QFileInfo(Path("big.asm")).size(), qint64(10'000'000));
+    }
+
+    void DroppingOneFileSelectsIt() {
+        QVERIFY(Drop({QUrl::fromLocalFile(Path("a.bin"))}));
+        QCOMPARE(Labels(), QStringList({"文件名:a.bin", "文件大小:25 Bytes", "预期大小:108"}));
+        QVERIFY(Form->Button2->Enabled());
+    }
+
+    void DroppingAnythingElseIsRefused() {
+        Select(Path("a.bin"));
+        const QStringList Selected = Labels();
+        WriteAll(Path("b.bin"), "b");
+        const struct {
+            QList<QUrl> Urls;
+            const char* Message;
+        } Cases[] = {
+            {{QUrl::fromLocalFile(Folder->path())}, "不能拖入文件夹，请拖入一个文件"},
+            {{QUrl::fromLocalFile(Path("a.bin")), QUrl::fromLocalFile(Path("b.bin"))},
+             "一次只能拖入一个文件"},
+            {{QUrl::fromLocalFile(Path("gone.bin"))}, "无法打开文件！请检查路径"},
+        };
+        for (const auto& Case : Cases) {
+            Answers->AcknowledgeMessage();
+            QVERIFY(Drop(Case.Urls));
+            QCOMPARE(Answers->Boxes.back().Text, QString::fromUtf8(Case.Message));
+            QCOMPARE(Labels(), Selected);
+        }
+        QVERIFY2(!Drop({QUrl("https://example.org/a.bin")}), "only local files are taken");
     }
 
     void ApplicationTitleFromTheExecutable_data() {

@@ -6,22 +6,32 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QIcon>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <stdexcept>
+#include <exception>
+#include <limits>
 #include <map>
+#include <stdexcept>
+#include <thread>
 
 namespace dblist {
 
@@ -206,9 +216,39 @@ const char FormStyle[] =
     "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 1px; }";
 
+// The form's own window: takes files dropped from other programs.
+class TFormWindow final : public QWidget {
+  public:
+    explicit TFormWindow(TForm& form) : Form(form) { setAcceptDrops(true); }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (Form.OnDropFiles && !LocalPaths(event->mimeData()).empty())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        const std::vector<std::string> Paths = LocalPaths(event->mimeData());
+        if (!Form.OnDropFiles || Paths.empty())
+            return;
+        event->acceptProposedAction();
+        Application->HandleEvent([&] { Form.OnDropFiles(&Form, Paths); });
+    }
+
+  private:
+    static std::vector<std::string> LocalPaths(const QMimeData* data) {
+        std::vector<std::string> Paths;
+        for (const QUrl& Url : data->urls())
+            if (Url.isLocalFile())
+                Paths.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
+        return Paths;
+    }
+
+    TForm& Form;
+};
+
 } // namespace
 
-TForm::TForm() : TControl(new QWidget), Window(Widget()) {
+TForm::TForm() : TControl(new TFormWindow(*this)), Window(Widget()) {
     Window->setStyleSheet(FormStyle);
     Scroller = new QScrollArea(Window);
     Scroller->setFrameShape(QFrame::NoFrame);
@@ -290,6 +330,110 @@ void TForm::ApplyLayout(const std::vector<TLayoutRow>& layout) {
         QWidget::setTabOrder(Stops[At - 1].second, Stops[At].second);
     if (!Stops.empty())
         Stops.front().second->setFocus();
+}
+
+// ---- work in the background -------------------------------------------------
+
+namespace {
+
+// Keeps user input away from a window while it waits for a task: clicks,
+// keys, drops and closing are swallowed; painting goes on.
+class TInputBlocker final : public QObject {
+  public:
+    explicit TInputBlocker(QWidget* window) : Window(window) { qApp->installEventFilter(this); }
+    ~TInputBlocker() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::Close: {
+            auto* Target = qobject_cast<QWidget*>(watched);
+            if (Target == nullptr || Target->window() != Window)
+                return false;
+            event->ignore();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    QWidget* Window;
+};
+
+} // namespace
+
+// Shows a task's progress in a dialog and passes the user's cancel on.
+class TProgressWatch {
+  public:
+    TProgressWatch(TTaskProgress& progress, QProgressDialog& dialog, const TProgressTexts& texts)
+        : Progress(progress), Dialog(dialog), Texts(texts) {}
+
+    void Update() {
+        const std::int64_t Done = Progress.Done.load(), Total = Progress.Total.load();
+        Dialog.setLabelText(Texts.Label(Done, Total));
+        Dialog.setValue(Total > 0 ? static_cast<int>(Done * Scale / Total) : 0);
+    }
+    void RequestCancel() { Progress.Cancel.store(true); }
+
+    static constexpr int Scale = 10000;
+
+  private:
+    TTaskProgress& Progress;
+    QProgressDialog& Dialog;
+    const TProgressTexts& Texts;
+};
+
+bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::milliseconds delay,
+                     const std::function<bool(TTaskProgress&)>& task) {
+    const TInputBlocker Blocker(form.Widget());
+    TTaskProgress Progress;
+    QProgressDialog Dialog(texts.Label(0, 0), texts.Cancel, 0, TProgressWatch::Scale,
+                           form.Widget());
+    Dialog.setWindowTitle(Application->Title());
+    Dialog.setWindowModality(Qt::WindowModal);
+    Dialog.setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
+    Dialog.setAutoClose(false);
+    Dialog.setAutoReset(false);
+    TProgressWatch Watch(Progress, Dialog, texts);
+    QObject::connect(&Dialog, &QProgressDialog::canceled, [&] { Watch.RequestCancel(); });
+
+    QEventLoop Loop;
+    QTimer Refresh;
+    QObject::connect(&Refresh, &QTimer::timeout, [&] { Watch.Update(); });
+    Refresh.start(50);
+    QTimer::singleShot(delay, &Dialog, [&] {
+        if (!Progress.CancelRequested()) {
+            Watch.Update();
+            Dialog.show();
+        }
+    });
+
+    bool Result = false;
+    std::exception_ptr Failure;
+    std::thread Worker([&] {
+        try {
+            Result = task(Progress);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&Loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    Loop.exec();
+    Worker.join();
+    Dialog.hide();
+    if (Failure)
+        std::rethrow_exception(Failure);
+    return Result;
 }
 
 // ---- the application --------------------------------------------------------

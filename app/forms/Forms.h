@@ -8,6 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +32,8 @@ class TObject {
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
+// Files dropped on a form, as local paths in the file system's encoding.
+using TDropFilesEvent = std::function<void(TObject* sender, const std::vector<std::string>& paths)>;
 
 // One row of a form's stored layout. Positions are relative to the parent's
 // client area (the screen's for the form itself), in pixels at 96 dpi.
@@ -144,6 +149,8 @@ class TForm : public TControl {
     void SetCaption(const QString& caption) override;
     void Show();
     void Close();
+    // Runs when files from another program are dropped on the form.
+    TDropFilesEvent OnDropFiles;
 
   protected:
     // Creates a control of the form; ApplyLayout places it.
@@ -170,6 +177,36 @@ class TForm : public TControl {
     QScrollArea* Scroller;
     QWidget* ClientArea;
 };
+
+// What a task on a worker thread and the window waiting for it share: how
+// far the task is, and whether the user asked it to stop.
+class TTaskProgress {
+  public:
+    void Report(std::int64_t done, std::int64_t total) {
+        Total.store(total);
+        Done.store(done);
+    }
+    bool CancelRequested() const { return Cancel.load(); }
+
+  private:
+    friend class TProgressWatch;
+    std::atomic<std::int64_t> Done{0}, Total{0};
+    std::atomic<bool> Cancel{false};
+};
+
+struct TProgressTexts {
+    // The dialog's text for the bytes done of the total.
+    std::function<QString(std::int64_t done, std::int64_t total)> Label;
+    QString Cancel;
+};
+
+// Runs task on a worker thread while the form goes on repainting but takes
+// no input and cannot be closed. Once the task has run for delay, a modal
+// progress dialog shows how far it is and lets the user cancel it. Returns
+// what task returns; a failure inside task is raised again here, on the
+// user-interface thread.
+bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::milliseconds delay,
+                     const std::function<bool(TTaskProgress&)>& task);
 
 // The program: Qt, the title, and the report of failures that leave an
 // event handler.
