@@ -36,9 +36,9 @@ const std::vector<TLayoutRow> Form1Layout = {
 };
 
 const TProgressTexts ConversionTexts = {
+    // The bar below shows the share done.
     [](std::int64_t Done, std::int64_t Total) {
-        const int Percent = Total > 0 ? static_cast<int>(Done * 100 / Total) : 0;
-        return QString("正在生成：%1 / %2 Bytes（%3%）").arg(Done).arg(Total).arg(Percent);
+        return QString("正在生成：%1 / %2 Bytes").arg(Done).arg(Total);
     },
     "取消",
 };

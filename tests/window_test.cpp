@@ -504,7 +504,7 @@ class WindowTest : public QObject {
 
         QCOMPARE(Answers->ProgressLabels.size(), 1);
         QVERIFY2(Answers->ProgressLabels[0].startsWith("正在生成：") &&
-                     Answers->ProgressLabels[0].contains(" / 16777216 Bytes（"),
+                     Answers->ProgressLabels[0].endsWith(" / 16777216 Bytes"),
                  qPrintable(Answers->ProgressLabels[0]));
         QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
         QCOMPARE(Labels(), Selected);
