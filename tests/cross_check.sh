@@ -7,13 +7,7 @@ set -uo pipefail
 run=$1 wincli=$2 hostcli=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-
-check() { # description, then a command that succeeds when it holds
-  local what=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
-}
+source "$(dirname "$0")/check.sh"
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
 
@@ -46,5 +40,4 @@ done
 "$run" "$wincli" "$(windows_path "$work/none.bin")" >/dev/null 2>&1
 check "a failure exits with 1" test $? -eq 1
 
-echo "cross check: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report "cross check"

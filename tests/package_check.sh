@@ -6,12 +6,7 @@ set -uo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() { # description, then a command that succeeds when it holds
-  local what=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
-}
+source "$(dirname "$0")/check.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
@@ -41,5 +36,4 @@ expected=$';;Source File: s.bin Generate Date: 01/01/70\r\n\r\nDB 000h,00Ah,0FFh
 check "the packaged dblist-cli converts" \
   test "$(SOURCE_DATE_EPOCH=0 LC_ALL=C "$root/usr/bin/dblist-cli" "$work/s.bin")" = "$expected"
 
-echo "package check: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+report "package check"
