@@ -102,9 +102,12 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();
     const TListingOutcome Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment);
+    // Only a plain file is removed: never a device such as /dev/null, nor
+    // what a link leads to.
+    const bool Removable = Listing->IsPlainFile();
     Listing->Close();
     SourceFile.Close();
-    if (Outcome == TListingOutcome::Cancelled)
+    if (Outcome == TListingOutcome::Cancelled && Removable)
         environment.Files->Remove(listingPath);
     return Outcome;
 }

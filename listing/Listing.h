@@ -64,7 +64,7 @@ enum class TListingOutcome { Written, Cancelled };
 // listing path naming the source itself is refused before anything is
 // written. Raises EInOutError at the first step that fails; the files are
 // closed either way, and what reached the listing before a failure stays.
-// A cancelled conversion removes the partial listing.
+// A cancelled conversion removes the partial listing when it is a plain file.
 TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
                              const TListingEnvironment& environment = {});
 

@@ -46,6 +46,9 @@ class TOutputFile {
     // pipes), which are written as they are.
     virtual void Truncate() = 0;
     virtual TFileIdentity Identity() = 0;
+    // True for a file of its own on a disk, reached by its own name: one that
+    // may be removed. Devices, pipes and files reached through a link are not.
+    virtual bool IsPlainFile() = 0;
     virtual void Close() = 0;
 };
 

@@ -139,7 +139,10 @@ class TPosixInputFile final : public TInputFile {
 class TPosixOutputFile final : public TOutputFile {
   public:
     TPosixOutputFile(int fd, std::string path, bool owned = true)
-        : File(fd, std::move(path), owned) {}
+        : File(fd, std::move(path), owned) {
+        struct stat Info;
+        PlainFile = owned && ::lstat(File.Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+    }
 
     void Write(std::span<const char> data) override {
         while (!data.empty()) {
@@ -164,10 +167,12 @@ class TPosixOutputFile final : public TOutputFile {
     }
 
     TFileIdentity Identity() override { return IdentityOf(StatOf(File.Fd, File.Path)); }
+    bool IsPlainFile() override { return PlainFile; }
     void Close() override { File.Close(); }
 
   private:
     TDescriptor File;
+    bool PlainFile;
 };
 
 class TPosixFileSystem final : public TFileSystem {

@@ -99,7 +99,12 @@ class TWin32InputFile final : public TInputFile {
 class TWin32OutputFile final : public TOutputFile {
   public:
     TWin32OutputFile(HANDLE handle, std::string path, bool owned = true)
-        : File(handle, std::move(path), owned) {}
+        : File(handle, std::move(path), owned) {
+        const DWORD Attributes = ::GetFileAttributesW(WideFromUtf8(File.Path).c_str());
+        PlainFile = owned && ::GetFileType(handle) == FILE_TYPE_DISK &&
+                    Attributes != INVALID_FILE_ATTRIBUTES &&
+                    (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    }
 
     void Write(std::span<const char> data) override {
         while (!data.empty()) {
@@ -124,10 +129,12 @@ class TWin32OutputFile final : public TOutputFile {
     }
 
     TFileIdentity Identity() override { return File.Identity(); }
+    bool IsPlainFile() override { return PlainFile; }
     void Close() override { File.Close(); }
 
   private:
     THandle File;
+    bool PlainFile;
 };
 
 class TWin32FileSystem final : public TFileSystem {

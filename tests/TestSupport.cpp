@@ -183,6 +183,7 @@ class TFakeListing final : public TOutputFile {
     }
     void Truncate() override { Files.Listing.clear(); }
     TFileIdentity Identity() override { return {1, 2}; }
+    bool IsPlainFile() override { return Path != "-"; }
     void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path); }
 
   private:

@@ -3,6 +3,7 @@
 #include "ListingTestSupport.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace dblist::test {
 namespace {
@@ -50,6 +51,25 @@ TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
         RaisedBy([&] { WriteListing(File("a.bin"), File("soft.bin"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 32);
     EXPECT_EQ(ReadBytes(Path("a.bin")), (TBytes{9, 8, 7}));
+}
+
+TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
+    // A device of its own, like /dev/null: root could remove it by mistake.
+    if (::mknod(File("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device here";
+    WriteBytes(Path("a.bin"), RandomBytes(600'000, 3));
+    WriteBytes(Path("target.asm"), {});
+    std::filesystem::create_symlink(Path("target.asm"), Path("link.asm"));
+    TListingEnvironment Environment = FixedClock();
+    Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
+    for (const char* Listing : {"null", "link.asm"}) {
+        EXPECT_EQ(WriteListing(File("a.bin"), File(Listing), Environment),
+                  TListingOutcome::Cancelled);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Path(Listing))))
+            << Listing;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file(Path("null")));
+    EXPECT_TRUE(std::filesystem::exists(Path("target.asm")));
 }
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {

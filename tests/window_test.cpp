@@ -191,6 +191,7 @@ class TSlowFileSystem final : public TFileSystem {
         }
         void Truncate() override { File->Truncate(); }
         TFileIdentity Identity() override { return File->Identity(); }
+        bool IsPlainFile() override { return File->IsPlainFile(); }
         void Close() override { File->Close(); }
 
       private:
