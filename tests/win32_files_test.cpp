@@ -55,6 +55,16 @@ TEST_F(Win32FilesTest, ListingHeldWithoutSharingIsASharingViolation) {
         {{"listing held", File("a.bin"), File("out.asm"), 32, "I/O error 32", File("out.asm")}});
 }
 
+TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
+    // Wine shows the host's /dev/full as Z:\dev\full; the system reports
+    // its own full-disk code there, which the program reads as "Disk full".
+    const char Full[] = "Z:\\dev\\full";
+    if (::GetFileAttributesW(L"Z:\\dev") == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no full device to write to here";
+    WriteBytes(Path("a.bin"), {1, 2, 3});
+    ExpectFailures({{"full disk", File("a.bin"), Full, 101, "Disk full", Full}});
+}
+
 TEST_F(Win32FilesTest, NulDeviceTakesTheListing) {
     WriteBytes(Path("a.bin"), CountingBytes(4001));
     WriteListing(File("a.bin"), "NUL", FixedClock());
