@@ -284,6 +284,9 @@ class WindowTest : public QObject {
         Files.ReadDelay = std::chrono::milliseconds(0);
         Files.ListingLimit = -1;
         Form = std::make_unique<TForm1>(Files);
+        // Only the tests of long conversions see the progress dialog, however
+        // slow the machine.
+        Form->ProgressDelay = std::chrono::hours(1);
         Answers = std::make_unique<TModalAnswers>();
         Form->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form->Widget()));
@@ -332,6 +335,7 @@ class WindowTest : public QObject {
         QVERIFY(Form->RadioButton2->Checked());
         QVERIFY(!Form->Button2->Enabled());
         QVERIFY(Form->Label1->WordWrap());
+        QCOMPARE(TForm1(Files).ProgressDelay, std::chrono::milliseconds(500));
     }
 
     void TabOrderFollowsTheLayout() {
@@ -485,6 +489,7 @@ class WindowTest : public QObject {
     }
 
     void LongConversionShowsItsProgressAndCompletes() {
+        Form->ProgressDelay = std::chrono::milliseconds(500);
         const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over half a second
         MakeSparse(Path("big.bin"), Size);
         Select(Path("big.bin"));
@@ -516,6 +521,7 @@ class WindowTest : public QObject {
     }
 
     void CancellingStopsTheConversionAndRemovesTheListing() {
+        Form->ProgressDelay = std::chrono::milliseconds(500);
         MakeSparse(Path("huge.bin"), std::int64_t(1) << 30); // minutes at this pace
         Select(Path("huge.bin"));
         Files.ReadDelay = std::chrono::milliseconds(20);
