@@ -2,7 +2,6 @@
 
 #include "Listing.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace dblist {
@@ -43,10 +42,6 @@ const TProgressTexts ConversionTexts = {
     "取消",
 };
 
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 } // namespace
 
 TForm1::TForm1(TFileSystem& files)
@@ -73,7 +68,7 @@ void TForm1::Button1Click(TObject*) {
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& Paths) {
     if (Paths.size() != 1)
         ShowMessage("一次只能拖入一个文件");
-    else if (QFileInfo(Decoded(Paths.front())).isDir())
+    else if (QFileInfo(PathText(Paths.front())).isDir())
         ShowMessage("不能拖入文件夹，请拖入一个文件");
     else
         SelectSource(Paths.front());
@@ -89,7 +84,7 @@ void TForm1::SelectSource(const std::string& path) {
     const std::int64_t Size = SourceFile.Size();
     SourceFile.Close();
 
-    Label1->SetCaption(Label1Caption + Decoded(ExtractFileName(path)));
+    Label1->SetCaption(Label1Caption + PathText(ExtractFileName(path)));
     Label2->SetCaption(Label2Caption + QString::number(Size) + " Bytes");
     Label3->SetCaption(Label3Caption + QString::number(EstimateListingSize(Size)));
     SourcePath = path;

@@ -165,7 +165,7 @@ TFileDialog::~TFileDialog() = default;
 
 bool TFileDialog::Execute() {
     if (!Path.empty())
-        Window->selectFile(QFile::decodeName(QByteArray::fromStdString(Path)));
+        Window->selectFile(PathText(Path));
     const int Outcome = Window->exec();
     // The name field's completion list may still be on its way when the
     // dialog closes; left open, it would eat the user's next click.
@@ -173,7 +173,7 @@ bool TFileDialog::Execute() {
         Completer->popup()->hide();
     if (Outcome != QDialog::Accepted || Window->selectedFiles().isEmpty())
         return false;
-    Path = QFile::encodeName(Window->selectedFiles().constFirst()).toStdString();
+    Path = PathFromText(Window->selectedFiles().constFirst());
     return true;
 }
 
@@ -239,7 +239,7 @@ class TFormWindow final : public QWidget {
         std::vector<std::string> Paths;
         for (const QUrl& Url : data->urls())
             if (Url.isLocalFile())
-                Paths.push_back(QFile::encodeName(Url.toLocalFile()).toStdString());
+                Paths.push_back(PathFromText(Url.toLocalFile()));
         return Paths;
     }
 
@@ -438,9 +438,16 @@ bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::mill
 
 // ---- the application --------------------------------------------------------
 
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromText(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
 QString ApplicationTitleFor(const QString& executablePath) {
-    const QString Name = QFile::decodeName(QByteArray::fromStdString(
-        ExtractFileName(QFile::encodeName(executablePath).toStdString())));
+    const QString Name = PathText(ExtractFileName(PathFromText(executablePath)));
     const QString Stem = Name.left(Name.indexOf('.'));
     return Stem.left(1) + Stem.mid(1).toLower();
 }

@@ -244,6 +244,10 @@ extern TApplication* Application;
 
 QString ApplicationTitleFor(const QString& executablePath);
 
+// Paths between Qt's text and the encoding the file functions take.
+QString PathText(const std::string& path);
+std::string PathFromText(const QString& text);
+
 // A modal box with the text and an OK button, no icon, captioned with the
 // application's title.
 void ShowMessage(const QString& text);
