@@ -74,6 +74,10 @@ void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& Paths) {
         SelectSource(Paths.front());
 }
 
+void TForm1::OpenFile(const std::string& Path) {
+    Application->HandleEvent([&] { SelectSource(Path); });
+}
+
 void TForm1::SelectSource(const std::string& path) {
     if (!Files.FileExists(path)) {
         ShowMessage("无法打开文件！请检查路径");

@@ -36,6 +36,9 @@ class TForm1 : public TForm {
     void Button2Click(TObject* Sender);
     // A file dropped on the window is selected as "选择" selects it.
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
+    // A file named when the program starts ("dblist FILE") is selected as
+    // "选择" selects it; a failure shows in the error box.
+    void OpenFile(const std::string& Path);
 
     // How long a conversion runs before its progress is shown.
     std::chrono::milliseconds ProgressDelay{500};

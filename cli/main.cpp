@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
             std::cout << UsageText;
             break;
         case TCommandLine::TAction::Version:
-            std::cout << "dblist-cli " DBLIST_VERSION "\n";
+            std::cout << "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE;
             break;
         case TCommandLine::TAction::Info:
             PrintInfo(Command.Source);

@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "QtTranslations.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -455,6 +456,7 @@ QString ApplicationTitleFor(const QString& executablePath) {
 TApplication::TApplication(int& argc, char** argv) {
     if (QApplication::instance() == nullptr)
         Qt = std::make_unique<QApplication>(argc, argv);
+    UseQtTranslations();
     ApplicationTitle = ApplicationTitleFor(QApplication::applicationFilePath());
     Application = this;
 }
