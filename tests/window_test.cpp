@@ -1,5 +1,6 @@
 // The window as a user drives it: clicks, the real file dialogs, the labels,
 // the message boxes and the listing on disk. Runs on Qt's offscreen platform.
+#include "QtForms.h"
 #include "Unit1.h"
 
 #include <QAbstractItemView>
@@ -148,6 +149,7 @@ class TSlowFileSystem final : public TFileSystem {
     std::atomic<int> Reads{0};
 
     bool FileExists(const std::string& path) override { return Host.FileExists(path); }
+    bool DirectoryExists(const std::string& path) override { return Host.DirectoryExists(path); }
     void Remove(const std::string& path) override { Host.Remove(path); }
     std::unique_ptr<TOutputFile> StandardOutput() override { return Host.StandardOutput(); }
 
@@ -238,10 +240,9 @@ class WindowTest : public QObject {
     std::unique_ptr<QTemporaryDir> Folder;
 
     QString Path(const QString& name) const { return Folder->filePath(name); }
-    QString Caption(TLabel* label) const { return label->Caption(); }
 
-    void ClickSelect() { QTest::mouseClick(Form->Button1->Widget(), Qt::LeftButton); }
-    void ClickConvert() { QTest::mouseClick(Form->Button2->Widget(), Qt::LeftButton); }
+    void ClickSelect() { QTest::mouseClick(WidgetOf(*Form->Button1), Qt::LeftButton); }
+    void ClickConvert() { QTest::mouseClick(WidgetOf(*Form->Button2), Qt::LeftButton); }
 
     // Selects path with "选择" and expects no message.
     void Select(const QString& path) {
@@ -255,7 +256,7 @@ class WindowTest : public QObject {
     bool Drop(const QList<QUrl>& urls) {
         QMimeData Data;
         Data.setUrls(urls);
-        QWidget* Window = Form->Widget();
+        QWidget* Window = WidgetOf(*Form);
         QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(Window, &Enter);
@@ -273,7 +274,8 @@ class WindowTest : public QObject {
     }
 
     QStringList Labels() const {
-        return {Form->Label1->Caption(), Form->Label2->Caption(), Form->Label3->Caption()};
+        return {QtText(Form->Label1->Caption()), QtText(Form->Label2->Caption()),
+                QtText(Form->Label3->Caption())};
     }
 
   private slots:
@@ -289,7 +291,7 @@ class WindowTest : public QObject {
         Form->ProgressDelay = std::chrono::hours(1);
         Answers = std::make_unique<TModalAnswers>();
         Form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form->Widget()));
+        QVERIFY(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
     }
 
     void cleanup() {
@@ -300,7 +302,7 @@ class WindowTest : public QObject {
     }
 
     void LayoutFollowsTheStoredTable() {
-        QWidget* Window = Form->Widget();
+        QWidget* Window = WidgetOf(*Form);
         QCOMPARE(Window->windowTitle(), QString("Form1"));
         QCOMPARE(Window->pos(), QPoint(165, 119));
         QCOMPARE(Window->frameGeometry().size(), QSize(354, 345));
@@ -324,13 +326,13 @@ class WindowTest : public QObject {
             {Form->Button2, {16, 24, 97, 25}, "处理"},
         };
         for (const auto& Row : Rows) {
-            QCOMPARE(Row.Control->Widget()->geometry(), Row.Bounds);
-            QCOMPARE(Row.Control->Caption(), QString::fromUtf8(Row.Caption));
+            QCOMPARE(WidgetOf(*Row.Control)->geometry(), Row.Bounds);
+            QCOMPARE(Row.Control->Caption(), std::string(Row.Caption));
         }
-        QCOMPARE(Form->Button1->Widget()->parentWidget(), Form->GroupBox1->Widget());
-        QCOMPARE(Form->RadioButton1->Widget()->parentWidget(), Form->GroupBox4->Widget());
-        QCOMPARE(Form->GroupBox5->Widget()->parentWidget(), Form->GroupBox2->Widget());
-        QCOMPARE(Form->Button2->Widget()->parentWidget(), Form->GroupBox3->Widget());
+        QCOMPARE(WidgetOf(*Form->Button1)->parentWidget(), WidgetOf(*Form->GroupBox1));
+        QCOMPARE(WidgetOf(*Form->RadioButton1)->parentWidget(), WidgetOf(*Form->GroupBox4));
+        QCOMPARE(WidgetOf(*Form->GroupBox5)->parentWidget(), WidgetOf(*Form->GroupBox2));
+        QCOMPARE(WidgetOf(*Form->Button2)->parentWidget(), WidgetOf(*Form->GroupBox3));
         QVERIFY(Form->RadioButton1->Checked());
         QVERIFY(Form->RadioButton2->Checked());
         QVERIFY(!Form->Button2->Enabled());
@@ -339,21 +341,22 @@ class WindowTest : public QObject {
     }
 
     void TabOrderFollowsTheLayout() {
-        QApplication::setActiveWindow(Form->Widget());
-        QVERIFY(QTest::qWaitForWindowActive(Form->Widget()));
-        QCOMPARE(QApplication::focusWidget(), Form->Button1->Widget());
+        QApplication::setActiveWindow(WidgetOf(*Form));
+        QVERIFY(QTest::qWaitForWindowActive(WidgetOf(*Form)));
+        QCOMPARE(QApplication::focusWidget(), WidgetOf(*Form->Button1));
         const auto Tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
-        const QList<QWidget*> Disabled = {Form->RadioButton1->Widget(),
-                                          Form->RadioButton2->Widget(), Form->Button1->Widget()};
+        const QList<QWidget*> Disabled = {WidgetOf(*Form->RadioButton1),
+                                          WidgetOf(*Form->RadioButton2), WidgetOf(*Form->Button1)};
         for (QWidget* Expected : Disabled) {
             Tab();
             QCOMPARE(QApplication::focusWidget(), Expected);
         }
         Select(Path("a.bin"));
-        QApplication::setActiveWindow(Form->Widget());
-        Form->Button1->Widget()->setFocus();
-        const QList<QWidget*> Enabled = {Form->RadioButton1->Widget(), Form->RadioButton2->Widget(),
-                                         Form->Button2->Widget(), Form->Button1->Widget()};
+        QApplication::setActiveWindow(WidgetOf(*Form));
+        WidgetOf(*Form->Button1)->setFocus();
+        const QList<QWidget*> Enabled = {WidgetOf(*Form->RadioButton1),
+                                         WidgetOf(*Form->RadioButton2), WidgetOf(*Form->Button2),
+                                         WidgetOf(*Form->Button1)};
         for (QWidget* Expected : Enabled) {
             Tab();
             QCOMPARE(QApplication::focusWidget(), Expected);
@@ -401,7 +404,7 @@ class WindowTest : public QObject {
             ClickSelect();
             QCOMPARE(Answers->Boxes.back().Text, QString("无法打开文件！请检查路径"));
             QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::NoIcon);
-            QCOMPARE(Answers->Boxes.back().Title, Application->Title());
+            QCOMPARE(Answers->Boxes.back().Title, QtText(Application->Title()));
             QCOMPARE(Labels(), Selected);
         }
 
@@ -425,7 +428,7 @@ class WindowTest : public QObject {
         ClickSelect();
         QCOMPARE(Answers->Boxes.back().Text, QString("File access denied."));
         QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::Critical);
-        QCOMPARE(Answers->Boxes.back().Title, Application->Title());
+        QCOMPARE(Answers->Boxes.back().Title, QtText(Application->Title()));
         QCOMPARE(Labels(), Selected);
 
         // The window goes on working, on the file it showed before.
@@ -497,13 +500,13 @@ class WindowTest : public QObject {
         const QStringList Selected = Labels();
         Answers->ChooseFile(Path("big.asm"));
         Answers->WatchProgress([this](QProgressDialog* Dialog) {
-            QCOMPARE(Dialog->windowTitle(), Application->Title());
+            QCOMPARE(Dialog->windowTitle(), QtText(Application->Title()));
             // The window takes no input meanwhile: no second action starts,
             // and it does not close.
             ClickSelect();
             ClickConvert();
-            Form->Widget()->close();
-            QVERIFY(Form->Widget()->isVisible());
+            WidgetOf(*Form)->close();
+            QVERIFY(WidgetOf(*Form)->isVisible());
         });
         Answers->AcknowledgeMessage();
         ClickConvert();
@@ -609,7 +612,7 @@ class WindowTest : public QObject {
     void ApplicationTitleFromTheExecutable() {
         QFETCH(QString, Executable);
         QFETCH(QString, Title);
-        QCOMPARE(ApplicationTitleFor(Executable), Title);
+        QCOMPARE(QtText(ApplicationTitleFor(Utf8(Executable))), Title);
     }
 };
 
