@@ -406,8 +406,9 @@ TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
     } Cases[] = {
         {"none.bin", 0, "message: " + NoSuchFile},
         {"no/none.bin", 0, "message: " + NoSuchFile},
-        {"a.bin", ErrorAccessDenied, "error: File access denied."},
+        {"locked.bin", ErrorAccessDenied, "error: File access denied."},
     };
+    WriteBytes(Path("locked.bin"), {'x'});
     for (const bool SelectedBefore : {false, true}) {
         if (SelectedBefore)
             Select(File("a.bin"));
@@ -423,9 +424,10 @@ TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
             User.CancelFileDialog();
             ClickWithMouse(*Form->Button1);
             EXPECT_EQ(User.Prefilled.back(), File(Case.Name));
+            if (SelectedBefore)
+                ExpectTheWindowGoesOn();
         }
     }
-    ExpectTheWindowGoesOn();
 }
 
 // ---- converting ------------------------------------------------------------
@@ -520,11 +522,14 @@ TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
         EXPECT_FALSE(AskToClose(*Form));
         EXPECT_TRUE(IsVisible(*Form));
 
-        // The text gives the bytes done, the bar the same share.
-        ProcessEventsFor(300ms);
+        // The text gives the bytes done and goes on counting; the bar shows
+        // the same share.
+        const std::int64_t DoneAtFirst = ProgressOf(View.Text()).first;
+        for (int Wait = 0; Wait < 100 && ProgressOf(View.Text()).first <= DoneAtFirst; ++Wait)
+            ProcessEventsFor(50ms);
         const auto [DoneBytes, Total] = ProgressOf(View.Text());
         EXPECT_EQ(Total, Size) << View.Text();
-        EXPECT_GT(DoneBytes, 0) << View.Text();
+        EXPECT_GT(DoneBytes, DoneAtFirst) << View.Text();
         ASSERT_GT(View.Maximum(), 0);
         const double Share = static_cast<double>(DoneBytes) / static_cast<double>(Size);
         EXPECT_NEAR(View.Position(), Share * View.Maximum(), 1.0 + View.Maximum() / 1000.0)
