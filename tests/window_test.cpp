@@ -302,6 +302,32 @@ TEST_F(WindowTest, ControlsFitTheirParentsAndNoneOverlaps) {
     }
 }
 
+// The form shows scroll bars only while it is smaller than its controls,
+// which keep their places.
+TEST_F(WindowTest, ScrollBarsAppearOnlyWhileTheFormIsTooSmall) {
+    const TScreenRect Stored = ScreenBounds(*Form);
+    const TScreenRect Button = ScreenBounds(*Form->Button2);
+    const struct {
+        int Width, Height;
+        TScrollBars Expected;
+    } Cases[] = {
+        {Stored.Width, Stored.Height, {false, false}},
+        // (Room to spare for the other scroll bar, which takes some.)
+        {Stored.Width / 2, Stored.Height * 2, {true, false}},
+        {Stored.Width * 2, Stored.Height / 2, {false, true}},
+        {Stored.Width / 2, Stored.Height / 2, {true, true}},
+        {Stored.Width * 2, Stored.Height * 2, {false, false}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
+        ResizeForm(*Form, Case.Width, Case.Height);
+        EXPECT_EQ(ScreenBounds(*Form).Width, Case.Width);
+        EXPECT_EQ(ScreenBounds(*Form).Height, Case.Height);
+        EXPECT_EQ(ScrollBarsOf(*Form), Case.Expected);
+        EXPECT_EQ(ScreenBounds(*Form->Button2), Button) << "a control moved";
+    }
+}
+
 // The focus starts on "选择"; Tab goes through the options to "处理" once it
 // is enabled, and back round.
 TEST_F(WindowTest, FocusStartsOnSelectAndTabVisitsTheGroupsInTurn) {
