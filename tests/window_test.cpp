@@ -412,10 +412,9 @@ TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing) {
     for (const bool Selected : {false, true}) {
         if (Selected)
             Select(File("a.bin"));
-        const TLabels Before = Labels();
         User.CancelFileDialog();
         ClickWithMouse(*Form->Button1);
-        EXPECT_EQ(Labels(), Before);
+        EXPECT_EQ(Labels(), Selected ? LabelsOfA : StartLabels);
         EXPECT_EQ(Form->Button2->Enabled(), Selected);
         EXPECT_EQ(Boxes(), std::vector<std::string>());
     }
