@@ -15,9 +15,21 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <thread>
 #include <utility>
+
+namespace dblist {
+// How failures show these.
+void PrintTo(const TScreenRect& rect, std::ostream* out) {
+    *out << rect.Width << "x" << rect.Height << " at (" << rect.Left << ", " << rect.Top << ")";
+}
+void PrintTo(const TScrollBars& bars, std::ostream* out) {
+    *out << (bars.Horizontal ? "horizontal" : "no horizontal") << " and "
+         << (bars.Vertical ? "vertical" : "no vertical") << " scroll bar";
+}
+} // namespace dblist
 
 using namespace dblist;
 using namespace dblist::test;
