@@ -2,7 +2,7 @@
 
 #include "Listing.h"
 
-#include <QFileInfo>
+#include <string>
 
 namespace dblist {
 
@@ -37,7 +37,7 @@ const std::vector<TLayoutRow> Form1Layout = {
 const TProgressTexts ConversionTexts = {
     // The bar below shows the share done.
     [](std::int64_t Done, std::int64_t Total) {
-        return QString("正在生成：%1 / %2 Bytes").arg(Done).arg(Total);
+        return "正在生成：" + std::to_string(Done) + " / " + std::to_string(Total) + " Bytes";
     },
     "取消",
 };
@@ -68,7 +68,7 @@ void TForm1::Button1Click(TObject*) {
 void TForm1::FormDropFiles(TObject*, const std::vector<std::string>& Paths) {
     if (Paths.size() != 1)
         ShowMessage("一次只能拖入一个文件");
-    else if (QFileInfo(PathText(Paths.front())).isDir())
+    else if (Files.DirectoryExists(Paths.front()))
         ShowMessage("不能拖入文件夹，请拖入一个文件");
     else
         SelectSource(Paths.front());
@@ -88,9 +88,9 @@ void TForm1::SelectSource(const std::string& path) {
     const std::int64_t Size = SourceFile.Size();
     SourceFile.Close();
 
-    Label1->SetCaption(Label1Caption + PathText(ExtractFileName(path)));
-    Label2->SetCaption(Label2Caption + QString::number(Size) + " Bytes");
-    Label3->SetCaption(Label3Caption + QString::number(EstimateListingSize(Size)));
+    Label1->SetCaption(Label1Caption + ExtractFileName(path));
+    Label2->SetCaption(Label2Caption + std::to_string(Size) + " Bytes");
+    Label3->SetCaption(Label3Caption + std::to_string(EstimateListingSize(Size)));
     SourcePath = path;
     Button2->SetEnabled(true);
 }

@@ -1,11 +1,8 @@
 // dblist: the desktop window.
+#include "System.h"
 #include "Unit1.h"
 
-#include <QGuiApplication>
-#include <QTimer>
-
 #include <iostream>
-#include <string>
 #include <string_view>
 
 using namespace dblist;
@@ -20,18 +17,22 @@ int main(int argc, char* argv[]) {
         std::cout << Usage;
         return 0;
     }
-    // Qt takes its own options (-platform, -style ...) out of the arguments.
+    // The toolkit takes its own options (-platform, -style ...) out of the
+    // arguments.
     TApplication App(argc, argv);
-    if (argc > 2) {
+    const std::vector<std::string> Files = CommandLineArguments(argc, argv);
+    if (Files.size() > 1) {
         std::cerr << Usage;
         return 2;
     }
-    App.SetIcon(":/dblist.xpm");
-    // Ties the window to its desktop entry, for task bars that look it up.
-    QGuiApplication::setDesktopFileName("dblist");
+    // The icon, and the desktop entry task bars look up for the window.
+    App.SetIcon("dblist");
     App.CreateForm(Form1);
-    // "Open with": the file is selected once the window shows.
-    if (argc == 2)
-        QTimer::singleShot(0, [Path = std::string(argv[1])] { Form1->OpenFile(Path); });
+    // "Open with": the file is selected as 选择 selects it, in the window
+    // already showing.
+    if (!Files.empty()) {
+        Form1->Show();
+        Form1->OpenFile(Files.front());
+    }
     return App.Run();
 }

@@ -57,6 +57,8 @@ class TFileSystem {
     virtual ~TFileSystem() = default;
     // True when path names an existing file; a folder does not count.
     virtual bool FileExists(const std::string& path) = 0;
+    // True when path names an existing folder.
+    virtual bool DirectoryExists(const std::string& path) = 0;
     // Opens an existing regular file for reading. Anything else (a folder, a
     // device, a pipe) is refused with ErrorAccessDenied before it is read.
     virtual std::unique_ptr<TInputFile> OpenSource(const std::string& path) = 0;

@@ -182,6 +182,11 @@ class TPosixFileSystem final : public TFileSystem {
         return ::stat(path.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
     }
 
+    bool DirectoryExists(const std::string& path) override {
+        struct stat Info;
+        return ::stat(path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+    }
+
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
         // Non-blocking, so that opening a FIFO with no writer does not hang
         // before it can be refused.

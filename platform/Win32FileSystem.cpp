@@ -145,6 +145,12 @@ class TWin32FileSystem final : public TFileSystem {
                (Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     }
 
+    bool DirectoryExists(const std::string& path) override {
+        const DWORD Attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+        return Attributes != INVALID_FILE_ATTRIBUTES &&
+               (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
         // Reading only, and others may go on reading and writing the file.
         // A folder cannot be opened this way: the system answers with

@@ -71,6 +71,7 @@ class TFakeFileSystem final : public TFileSystem {
     int ReadCalls = 0;
 
     bool FileExists(const std::string&) override { return true; }
+    bool DirectoryExists(const std::string&) override { return false; }
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
     std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
     std::unique_ptr<TOutputFile> StandardOutput() override { return OpenListing("-"); }

@@ -1,7 +1,8 @@
-#include "Forms.h"
+// The form layer over Qt Widgets.
+#include "QtForms.h"
 
-#include "EInOutError.h"
-#include "FileSystem.h"
+#include "FormTesting.h"
+#include "FormsBackend.h"
 #include "QtTranslations.h"
 
 #include <QAbstractItemView>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,45 +29,63 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <exception>
 #include <limits>
-#include <map>
-#include <stdexcept>
 #include <thread>
 
 namespace dblist {
 
-TApplication* Application = nullptr;
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromText(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
 
 // ---- controls ---------------------------------------------------------------
 
-TControl::TControl(QWidget* widget) : Handle(widget) {}
+TControl::TControl(std::unique_ptr<TNativeControl> native) : Handle(std::move(native)) {}
 
 TControl::~TControl() {
-    if (Handle && Handle->parent() == nullptr)
-        delete Handle;
+    QWidget* Widget = Handle->Widget;
+    if (Widget != nullptr && Widget->parent() == nullptr)
+        delete Widget;
 }
 
 bool TControl::Enabled() const {
-    return Handle->isEnabled();
+    return WidgetOf(*this)->isEnabled();
 }
 void TControl::SetEnabled(bool enabled) {
-    Handle->setEnabled(enabled);
+    WidgetOf(*this)->setEnabled(enabled);
 }
 void TControl::SetBounds(int left, int top, int width, int height) {
-    Handle->setGeometry(left, top, width, height);
+    WidgetOf(*this)->setGeometry(left, top, width, height);
 }
 void TControl::ApplySettings(unsigned settings) {
     SetEnabled((settings & TLayoutRow::Disabled) == 0);
 }
 
-TGroupBox::TGroupBox() : TControl(new QGroupBox), Box(static_cast<QGroupBox*>(Widget())) {}
-QString TGroupBox::Caption() const {
-    return Box->title();
+namespace {
+
+template <typename TWidget>
+TWidget* As(const TControl& control) {
+    return static_cast<TWidget*>(WidgetOf(control));
 }
-void TGroupBox::SetCaption(const QString& caption) {
-    Box->setTitle(caption);
+
+template <typename TWidget>
+std::unique_ptr<TNativeControl> NewNative() {
+    return std::make_unique<TNativeControl>(new TWidget);
+}
+
+} // namespace
+
+TGroupBox::TGroupBox() : TControl(NewNative<QGroupBox>()) {}
+std::string TGroupBox::Caption() const {
+    return Utf8(As<QGroupBox>(*this)->title());
+}
+void TGroupBox::SetCaption(const std::string& caption) {
+    As<QGroupBox>(*this)->setTitle(QtText(caption));
 }
 
 namespace {
@@ -100,81 +120,88 @@ class TLabelWidget final : public QWidget {
     }
 };
 
-TLabelWidget* LabelOf(const TControl& control) {
-    return static_cast<TLabelWidget*>(control.Widget());
-}
-
 } // namespace
 
-TLabel::TLabel() : TControl(new TLabelWidget) {}
-QString TLabel::Caption() const {
-    return LabelOf(*this)->Text;
+TLabel::TLabel() : TControl(NewNative<TLabelWidget>()) {}
+std::string TLabel::Caption() const {
+    return Utf8(As<TLabelWidget>(*this)->Text);
 }
-void TLabel::SetCaption(const QString& caption) {
-    LabelOf(*this)->Text = caption;
-    Widget()->update();
+void TLabel::SetCaption(const std::string& caption) {
+    As<TLabelWidget>(*this)->Text = QtText(caption);
+    WidgetOf(*this)->update();
 }
 bool TLabel::WordWrap() const {
-    return LabelOf(*this)->Wrap;
+    return As<TLabelWidget>(*this)->Wrap;
 }
 void TLabel::ApplySettings(unsigned settings) {
     TControl::ApplySettings(settings);
-    LabelOf(*this)->Wrap = (settings & TLayoutRow::WordWrap) != 0;
-    Widget()->update();
+    As<TLabelWidget>(*this)->Wrap = (settings & TLayoutRow::WordWrap) != 0;
+    WidgetOf(*this)->update();
 }
 
-TButton::TButton() : TControl(new QPushButton), Button(static_cast<QPushButton*>(Widget())) {
+TButton::TButton() : TControl(NewNative<QPushButton>()) {
+    auto* Button = As<QPushButton>(*this);
     Button->setAutoDefault(false);
     QObject::connect(Button, &QPushButton::clicked, [this] {
         if (OnClick)
             Application->HandleEvent([this] { OnClick(this); });
     });
 }
-QString TButton::Caption() const {
-    return Button->text();
+std::string TButton::Caption() const {
+    return Utf8(As<QPushButton>(*this)->text());
 }
-void TButton::SetCaption(const QString& caption) {
-    Button->setText(caption);
+void TButton::SetCaption(const std::string& caption) {
+    As<QPushButton>(*this)->setText(QtText(caption));
 }
 
-TRadioButton::TRadioButton()
-    : TControl(new QRadioButton), Button(static_cast<QRadioButton*>(Widget())) {}
-QString TRadioButton::Caption() const {
-    return Button->text();
+TRadioButton::TRadioButton() : TControl(NewNative<QRadioButton>()) {}
+std::string TRadioButton::Caption() const {
+    return Utf8(As<QRadioButton>(*this)->text());
 }
-void TRadioButton::SetCaption(const QString& caption) {
-    Button->setText(caption);
+void TRadioButton::SetCaption(const std::string& caption) {
+    As<QRadioButton>(*this)->setText(QtText(caption));
 }
 bool TRadioButton::Checked() const {
-    return Button->isChecked();
+    return As<QRadioButton>(*this)->isChecked();
 }
 void TRadioButton::ApplySettings(unsigned settings) {
     TControl::ApplySettings(settings);
-    Button->setChecked((settings & TLayoutRow::Checked) != 0);
+    As<QRadioButton>(*this)->setChecked((settings & TLayoutRow::Checked) != 0);
 }
 
 // ---- file dialogs -----------------------------------------------------------
 
-TFileDialog::TFileDialog(bool save) : Window(std::make_unique<QFileDialog>()) {
-    Window->setOption(QFileDialog::DontUseNativeDialog);
-    Window->setFileMode(QFileDialog::AnyFile);
-    Window->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    Window->setOption(QFileDialog::DontConfirmOverwrite, save);
+// Qt's own dialog, the same on every desktop. It stays, so that it opens in
+// the folder the user last went to.
+class TNativeDialog {
+  public:
+    QFileDialog Window;
+};
+
+TFileDialog::TFileDialog(TFileDialogKind kind)
+    : Kind(kind), Native(std::make_unique<TNativeDialog>()) {
+    QFileDialog& Window = Native->Window;
+    const bool Save = Kind == TFileDialogKind::Save;
+    Window.setOption(QFileDialog::DontUseNativeDialog);
+    Window.setFileMode(QFileDialog::AnyFile);
+    Window.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Window.setOption(QFileDialog::DontConfirmOverwrite, Save);
 }
 
 TFileDialog::~TFileDialog() = default;
 
-bool TFileDialog::Execute() {
+bool TFileDialog::ExecuteNative(std::string& confirmed) {
+    QFileDialog& Window = Native->Window;
     if (!Path.empty())
-        Window->selectFile(PathText(Path));
-    const int Outcome = Window->exec();
+        Window.selectFile(PathText(Path));
+    const int Outcome = Window.exec();
     // The name field's completion list may still be on its way when the
     // dialog closes; left open, it would eat the user's next click.
-    for (auto* Completer : Window->findChildren<QCompleter*>())
+    for (auto* Completer : Window.findChildren<QCompleter*>())
         Completer->popup()->hide();
-    if (Outcome != QDialog::Accepted || Window->selectedFiles().isEmpty())
+    if (Outcome != QDialog::Accepted || Window.selectedFiles().isEmpty())
         return false;
-    Path = PathFromText(Window->selectedFiles().constFirst());
+    confirmed = PathFromText(Window.selectedFiles().constFirst());
     return true;
 }
 
@@ -217,10 +244,26 @@ const char FormStyle[] =
     "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0px 1px; }";
 
-// The form's own window: takes files dropped from other programs.
+// The form's own window: holds the controls in a scroll area and takes files
+// dropped from other programs.
 class TFormWindow final : public QWidget {
   public:
-    explicit TFormWindow(TForm& form) : Form(form) { setAcceptDrops(true); }
+    explicit TFormWindow(TForm& form) : Form(form) {
+        setAcceptDrops(true);
+        setStyleSheet(FormStyle);
+        Scroller = new QScrollArea(this);
+        Scroller->setFrameShape(QFrame::NoFrame);
+        Scroller->setFocusPolicy(Qt::NoFocus);
+        Scroller->setWidgetResizable(true);
+        ClientArea = new QWidget;
+        Scroller->setWidget(ClientArea);
+        auto* Layout = new QVBoxLayout(this);
+        Layout->setContentsMargins(0, 0, 0, 0);
+        Layout->addWidget(Scroller);
+    }
+
+    QScrollArea* Scroller;
+    QWidget* ClientArea;
 
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override {
@@ -247,90 +290,52 @@ class TFormWindow final : public QWidget {
     TForm& Form;
 };
 
+TFormWindow* WindowOf(const TForm& form) {
+    return static_cast<TFormWindow*>(WidgetOf(form));
+}
+
 } // namespace
 
-TForm::TForm() : TControl(new TFormWindow(*this)), Window(Widget()) {
-    Window->setStyleSheet(FormStyle);
-    Scroller = new QScrollArea(Window);
-    Scroller->setFrameShape(QFrame::NoFrame);
-    Scroller->setFocusPolicy(Qt::NoFocus);
-    Scroller->setWidgetResizable(true);
-    ClientArea = new QWidget;
-    Scroller->setWidget(ClientArea);
-    auto* Layout = new QVBoxLayout(Window);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(Scroller);
+QWidget* ClientAreaOf(const TForm& form) {
+    return WindowOf(form)->ClientArea;
 }
 
-TForm::~TForm() {
-    Components.clear();
-}
+TForm::TForm() : TControl(std::make_unique<TNativeControl>(new TFormWindow(*this))) {}
 
-QString TForm::Caption() const {
-    return Window->windowTitle();
+std::string TForm::Caption() const {
+    return Utf8(WidgetOf(*this)->windowTitle());
 }
-void TForm::SetCaption(const QString& caption) {
-    Window->setWindowTitle(caption);
+void TForm::SetCaption(const std::string& caption) {
+    WidgetOf(*this)->setWindowTitle(QtText(caption));
 }
 void TForm::Show() {
-    Window->show();
+    WidgetOf(*this)->show();
 }
 void TForm::Close() {
-    Window->close();
+    WidgetOf(*this)->close();
 }
 
-TControl* TForm::Find(const std::string& name) const {
-    for (const auto& Named : Components)
-        if (Named.Name == name)
-            return dynamic_cast<TControl*>(Named.Component.get());
-    return nullptr;
+void TForm::PlaceForm(const TLayoutRow& row) {
+    QWidget* Window = WidgetOf(*this);
+    Window->move(row.Left, row.Top);
+    Window->resize(row.Width, row.Height);
+    new TOuterSizeKeeper(Window, {row.Width, row.Height});
 }
 
-void TForm::ApplyLayout(const std::vector<TLayoutRow>& layout) {
-    std::map<std::string, const TLayoutRow*> Rows;
-    for (const auto& Row : layout)
-        Rows[Row.Name] = &Row;
+void TForm::PlaceControl(TControl& control, TControl* parent, const TLayoutRow& row) {
+    WidgetOf(control)->setParent(parent == nullptr ? ClientAreaOf(*this) : WidgetOf(*parent));
+    control.SetBounds(row.Left, row.Top, row.Width, row.Height);
+}
 
-    QRect Extent;
-    for (const auto& Row : layout) {
-        if (*Row.Parent == '\0') {
-            SetCaption(QString::fromUtf8(Row.Caption));
-            Window->move(Row.Left, Row.Top);
-            Window->resize(Row.Width, Row.Height);
-            new TOuterSizeKeeper(Window, {Row.Width, Row.Height});
-            continue;
-        }
-        TControl* Control = Find(Row.Name);
-        TControl* Parent = Find(Row.Parent);
-        const bool OnForm = Parent == nullptr;
-        Control->Widget()->setParent(OnForm ? ClientArea : Parent->Widget());
-        Control->SetBounds(Row.Left, Row.Top, Row.Width, Row.Height);
-        Control->SetCaption(QString::fromUtf8(Row.Caption));
-        Control->ApplySettings(Row.Settings);
-        if (OnForm)
-            Extent |= QRect(Row.Left, Row.Top, Row.Width, Row.Height);
-    }
-    // Scroll bars appear once the window is smaller than its controls.
-    ClientArea->setMinimumSize(Extent.right() + 1, Extent.bottom() + 1);
+void TForm::SetScrollExtent(int width, int height) {
+    ClientAreaOf(*this)->setMinimumSize(width, height);
+}
 
-    // Tab order: by the tab orders along each control's chain of parents.
-    std::vector<std::pair<std::vector<int>, QWidget*>> Stops;
-    for (const auto& Row : layout) {
-        TControl* Control = Find(Row.Name);
-        if (Control == nullptr || Control->Widget()->focusPolicy() == Qt::NoFocus)
-            continue;
-        std::vector<int> Key;
-        for (const TLayoutRow* At = &Row; At != nullptr && *At->Parent != '\0';
-             At = Rows.count(At->Parent) != 0 ? Rows[At->Parent] : nullptr)
-            Key.insert(Key.begin(), At->TabOrder);
-        Stops.emplace_back(Key, Control->Widget());
-    }
-    std::sort(Stops.begin(), Stops.end(),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (std::size_t At = 1; At < Stops.size(); ++At)
-        QWidget::setTabOrder(Stops[At - 1].second, Stops[At].second);
-    if (!Stops.empty())
-        Stops.front().second->setFocus();
+void TForm::SetTabOrder(const std::vector<TControl*>& stops) {
+    for (std::size_t At = 1; At < stops.size(); ++At)
+        QWidget::setTabOrder(WidgetOf(*stops[At - 1]), WidgetOf(*stops[At]));
+    if (!stops.empty())
+        WidgetOf(*stops.front())->setFocus();
 }
 
 // ---- work in the background -------------------------------------------------
@@ -371,42 +376,64 @@ class TInputBlocker final : public QObject {
     QWidget* Window;
 };
 
-} // namespace
-
 // Shows a task's progress in a dialog and passes the user's cancel on.
-class TProgressWatch {
+class TProgressWatch final : public TProgressView {
   public:
     TProgressWatch(TTaskProgress& progress, QProgressDialog& dialog, const TProgressTexts& texts)
         : Progress(progress), Dialog(dialog), Texts(texts) {}
 
     void Update() {
-        const std::int64_t Done = Progress.Done.load(), Total = Progress.Total.load();
-        Dialog.setLabelText(Texts.Label(Done, Total));
+        const std::int64_t Done = Progress.DoneSoFar(), Total = Progress.TotalToDo();
+        Dialog.setLabelText(QtText(Texts.Label(Done, Total)));
         Dialog.setValue(Total > 0 ? static_cast<int>(Done * Scale / Total) : 0);
     }
-    void RequestCancel() { Progress.Cancel.store(true); }
+
+    // What tests see of the dialog.
+    std::string Caption() const override { return Utf8(Dialog.windowTitle()); }
+    std::string Text() const override { return Utf8(Dialog.labelText()); }
+    int Position() const override { return Bar()->value(); }
+    int Maximum() const override { return Bar()->maximum(); }
+    std::string CancelCaption() const override { return Utf8(CancelButton()->text()); }
+    void ClickCancel() override { ClickWithMouse(CancelButton()); }
 
     static constexpr int Scale = 10000;
 
   private:
+    QProgressBar* Bar() const { return Dialog.findChild<QProgressBar*>(); }
+    QPushButton* CancelButton() const { return Dialog.findChild<QPushButton*>(); }
+    static void ClickWithMouse(QWidget* widget);
+
     TTaskProgress& Progress;
     QProgressDialog& Dialog;
     const TProgressTexts& Texts;
 };
 
+void TProgressWatch::ClickWithMouse(QWidget* widget) {
+    const QPointF Middle = QRectF(widget->rect()).center();
+    for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent Event(Type, Middle, widget->mapToGlobal(Middle), Qt::LeftButton,
+                          Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &Event);
+    }
+}
+
+} // namespace
+
 bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::milliseconds delay,
                      const std::function<bool(TTaskProgress&)>& task) {
-    const TInputBlocker Blocker(form.Widget());
+    QWidget* Window = WidgetOf(form);
+    const TInputBlocker Blocker(Window);
     TTaskProgress Progress;
-    QProgressDialog Dialog(texts.Label(0, 0), texts.Cancel, 0, TProgressWatch::Scale,
-                           form.Widget());
-    Dialog.setWindowTitle(Application->Title());
+    QProgressDialog Dialog(QtText(texts.Label(0, 0)), QtText(texts.Cancel), 0,
+                           TProgressWatch::Scale, Window);
+    Dialog.setWindowTitle(QtText(Application->Title()));
     Dialog.setWindowModality(Qt::WindowModal);
     Dialog.setMinimumDuration(std::numeric_limits<int>::max()); // shown by the timer below
     Dialog.setAutoClose(false);
     Dialog.setAutoReset(false);
     TProgressWatch Watch(Progress, Dialog, texts);
-    QObject::connect(&Dialog, &QProgressDialog::canceled, [&] { Watch.RequestCancel(); });
+    QObject::connect(&Dialog, &QProgressDialog::canceled, [&] { Progress.RequestCancel(); });
 
     QEventLoop Loop;
     QTimer Refresh;
@@ -416,6 +443,8 @@ bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::mill
         if (!Progress.CancelRequested()) {
             Watch.Update();
             Dialog.show();
+            if (TUserStandIn* StandIn = CurrentUserStandIn())
+                StandIn->WatchProgress(Watch);
         }
     });
 
@@ -439,25 +468,12 @@ bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::mill
 
 // ---- the application --------------------------------------------------------
 
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathFromText(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
-
-QString ApplicationTitleFor(const QString& executablePath) {
-    const QString Name = PathText(ExtractFileName(PathFromText(executablePath)));
-    const QString Stem = Name.left(Name.indexOf('.'));
-    return Stem.left(1) + Stem.mid(1).toLower();
-}
-
-TApplication::TApplication(int& argc, char** argv) {
+TApplication::TApplication(int& argc, char** argv)
+    : Native(std::make_unique<TNativeApplication>()) {
     if (QApplication::instance() == nullptr)
-        Qt = std::make_unique<QApplication>(argc, argv);
+        Native->Qt = std::make_unique<QApplication>(argc, argv);
     UseQtTranslations();
-    ApplicationTitle = ApplicationTitleFor(QApplication::applicationFilePath());
+    ApplicationTitle = ApplicationTitleFor(PathFromText(QApplication::applicationFilePath()));
     Application = this;
 }
 
@@ -467,8 +483,9 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
-void TApplication::SetIcon(const QString& resource) {
-    QApplication::setWindowIcon(QIcon(resource));
+void TApplication::SetIcon(const std::string& name) {
+    QApplication::setWindowIcon(QIcon(":/" + QtText(name) + ".xpm"));
+    QGuiApplication::setDesktopFileName(QtText(name));
 }
 
 int TApplication::Run() {
@@ -476,26 +493,12 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
-void TApplication::HandleEvent(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& Error) {
-        ShowException(Error);
-    } catch (...) {
-        // Nothing may cross Qt's event loop, whatever was thrown.
-        ShowException(std::runtime_error("Unexpected failure"));
-    }
-}
-
-void TApplication::ShowException(const std::exception& error) {
-    QMessageBox Box(QMessageBox::Critical, ApplicationTitle,
-                    QString::fromUtf8(WithFullStop(error.what())), QMessageBox::Ok);
-    Box.setWindowModality(Qt::ApplicationModal);
-    Box.exec();
-}
-
-void ShowMessage(const QString& text) {
-    QMessageBox Box(QMessageBox::NoIcon, Application->Title(), text, QMessageBox::Ok);
+void ShowNativeMessage(TMessageKind kind, const std::string& caption, const std::string& text) {
+    const bool Error = kind == TMessageKind::Error;
+    QMessageBox Box(Error ? QMessageBox::Critical : QMessageBox::NoIcon, QtText(caption),
+                    QtText(text), QMessageBox::Ok);
+    if (Error)
+        Box.setWindowModality(Qt::ApplicationModal);
     Box.exec();
 }
 
