@@ -29,7 +29,9 @@ check "manual page for dblist-cli" \
   sh -c "gzip -dc '$root/usr/share/man/man1/dblist-cli.1.gz' | grep -q '^\.TH DBLIST-CLI 1'"
 check "depends on Qt's widgets" sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 check "nothing but the program's files" \
-  test -z "$(cd "$root" && find . -type f | grep -v -E '^\./usr/(bin|share/(applications|icons|man|doc))/')"
+  test -z "$(cd "$root" && find . -type f |
+    grep -v -E '^\./usr/(bin|lib/cmake/dblist|share/(applications|icons|man|doc))/')"
+check "CMake package for builds" test -f "$root/usr/lib/cmake/dblist/dblistConfig.cmake"
 
 printf '\000\012\377' >"$work/s.bin"
 expected=$';;Source File: s.bin Generate Date: 01/01/70\r\n\r\nDB 000h,00Ah,0FFh'
