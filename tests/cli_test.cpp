@@ -121,6 +121,13 @@ TEST_F(CliTest, NamesAndSlices) {
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
         EXPECT_EQ(Result.Out, Header + Case.Lines) << Case.Options[1];
     }
+    // Standard input, here the null device: the header names it, and a named
+    // listing of nothing still defines both symbols.
+    const TProcessResult Empty = Run({"-n", "none", "-"}, Epoch);
+    EXPECT_EQ(Empty.ExitCode, 0) << Empty.Err;
+    EXPECT_EQ(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
+                             "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
+
     const TProcessResult Info = Run({"--info", "-s", "3", "-l", "0x14", Source()});
     EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\n");
 }
