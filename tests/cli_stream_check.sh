@@ -31,6 +31,9 @@ as_stdin -n data -s 0x3 -l 4000 src4001 >expected
 cat src4001 | "$cli" -n data -s 0x3 -l 4000 - piped.asm
 check "a named slice of a pipe" same piped.asm expected
 
+check "--info counts a pipe" test "$(cat src4001 | "$cli" --info -s 1 -)" = \
+  "$(printf 'name: stdin\nsize: 4000\nestimate: 21600')"
+
 # Constant memory: far more input than the address space allowed.
 header=$("$cli" - </dev/null | wc -c)
 count=$( (ulimit -v 100000 && head -c 100M /dev/zero | "$cli" - | wc -c))
