@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 
 using namespace dblist;
 
@@ -27,31 +26,10 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     return Options;
 }
 
-// The size of what the command would list: the slice it asks for, and for
-// standard input what it holds, counted as it is read.
-std::int64_t ListedSize(const TCommandLine& command) {
-    const TListingOptions Options = ListingOptions(command);
-    TSourceFile SourceFile;
-    if (Options.FromStandardInput)
-        SourceFile.OpenStandardInput();
-    else
-        SourceFile.Open(command.Source);
-    SourceFile.Slice(Options.Offset, Options.Length);
-    std::int64_t Size = SourceFile.Size();
-    if (Size == UnknownSize) {
-        std::vector<std::uint8_t> Block(ListingBlockSize * 16);
-        Size = 0;
-        while (const std::size_t Count = SourceFile.ReadBlock(Block))
-            Size += static_cast<std::int64_t>(Count);
-    }
-    SourceFile.Close();
-    return Size;
-}
-
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
-    const std::int64_t Size = ListedSize(command);
+    const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
     std::cout << "name: " << ExtractFileName(Name) << "\nsize: " << Size
               << "\nestimate: " << EstimateListingSize(Size) << '\n'
               << std::flush;

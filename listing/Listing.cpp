@@ -224,6 +224,21 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
     return Outcome;
 }
 
+std::int64_t ListedSize(const std::string& sourcePath, const TListingOptions& options,
+                        TFileSystem& files) {
+    TSourceFile SourceFile(files);
+    OpenSource(SourceFile, sourcePath, options);
+    std::int64_t Size = SourceFile.Size();
+    if (Size == UnknownSize) {
+        std::vector<std::uint8_t> Bytes(ReadSize);
+        Size = 0;
+        while (const std::size_t Count = SourceFile.ReadBlock(Bytes))
+            Size += static_cast<std::int64_t>(Count);
+    }
+    SourceFile.Close();
+    return Size;
+}
+
 TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing,
                              const TListingEnvironment& environment,
                              const TListingOptions& options) {

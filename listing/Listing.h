@@ -105,6 +105,12 @@ TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing
                              const TListingEnvironment& environment = {},
                              const TListingOptions& options = {});
 
+// The number of bytes a conversion with these options would list now: the
+// size of the part asked for, and for standard input what it holds, read
+// to its end to count it. Raises EInOutError.
+std::int64_t ListedSize(const std::string& sourcePath, const TListingOptions& options = {},
+                        TFileSystem& files = HostFileSystem());
+
 // The name the header gives standard input.
 inline constexpr char StandardInputHeaderName[] = "stdin";
 

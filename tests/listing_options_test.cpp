@@ -123,6 +123,30 @@ TEST(ListingOptionsSteps, SliceOfAStreamAndOfAGrowingFile) {
     }
 }
 
+TEST(ListingOptionsSteps, ListedSizeOfFilesPartsAndStreams) {
+    const struct {
+        const char* What;
+        std::vector<std::int64_t> SizeAnswers;
+        std::int64_t Offset;
+        std::optional<std::int64_t> Length;
+        std::int64_t Expected;
+    } Cases[] = {
+        {"file", {}, 0, std::nullopt, 300'000},
+        {"part of a file", {}, 4000, 10, 10},
+        {"offset past the end", {}, 400'000, std::nullopt, 0},
+        {"stream, counted", {UnknownSize}, 0, std::nullopt, 300'000},
+        {"part of a stream", {UnknownSize}, 299'990, 20, 10},
+    };
+    for (const auto& Case : Cases) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {RandomBytes(300'000, 16)};
+        Files.SizeAnswers = Case.SizeAnswers;
+        EXPECT_EQ(ListedSize("a.bin", Sliced(Case.Offset, Case.Length), Files), Case.Expected)
+            << Case.What;
+        EXPECT_TRUE(Files.SourceClosed) << Case.What;
+    }
+}
+
 TEST(ListingOptionsSteps, FailurePartWayRemovesTheListingWhenAsked) {
     using TStep = TFakeFileSystem::TStep;
     const struct {
