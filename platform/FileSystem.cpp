@@ -7,6 +7,8 @@
 namespace dblist {
 
 void TInputFile::Skip(std::int64_t count) {
+    if (count <= 0)
+        return;
     std::vector<std::uint8_t> Discarded(
         static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 16)));
     while (count > 0) {
