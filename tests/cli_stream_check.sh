@@ -35,10 +35,14 @@ check "--info counts a pipe" test "$(cat src4001 | "$cli" --info -s 1 -)" = \
   "$(printf 'name: stdin\nsize: 4000\nestimate: 21600')"
 
 # Constant memory: far more input than the address space allowed.
-header=$("$cli" - </dev/null | wc -c)
-count=$( (ulimit -v 100000 && head -c 100M /dev/zero | "$cli" - | wc -c))
-check "100 MiB stream in a 100 MB address space ($count bytes of listing)" \
-  test "$count" = "$((header + 104857600 / 10 * 54))"
+if ldd "$cli" 2>/dev/null | grep -q -E 'lib(a|t)san'; then
+  echo "SKIPPED: constant memory: a sanitizer build reserves more address space than it uses"
+else
+  header=$("$cli" - </dev/null | wc -c)
+  count=$( (ulimit -v 100000 && head -c 100M /dev/zero | "$cli" - | wc -c))
+  check "100 MiB stream in a 100 MB address space ($count bytes of listing)" \
+    test "$count" = "$((header + 104857600 / 10 * 54))"
+fi
 
 # Standard input that is the listing itself is refused and left as it was.
 cp src4001 keep.asm
