@@ -16,7 +16,7 @@ run() { "$@" >>"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: $*"; exit 1;
 # The program's output against the file and bytes 3 to 18 of it.
 output_matches() {
   "$out/consumer" >"$work/got" &&
-    { cat "$work/payload.bin"; tail -c +4 "$work/payload.bin" | head -c 16; } >"$work/want" &&
+    { cat "$work/payload.bin"; head -c 19 "$work/payload.bin" | tail -c +4; } >"$work/want" &&
     cmp -s "$work/got" "$work/want"
 }
 
