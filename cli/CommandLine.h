@@ -24,6 +24,13 @@ struct TCommandLine {
     // The instant the header shows instead of the current time, in seconds
     // since 1970 (UTC), for reproducible builds.
     std::optional<std::int64_t> SourceDateEpoch;
+    // -n: the symbol that names the data; empty for none.
+    std::string Name;
+    // -s and -l: the part of the source to list.
+    std::int64_t Offset = 0;
+    std::optional<std::int64_t> Length;
+    // The source is standard input ('-').
+    bool SourceIsStandardInput() const { return Source == "-"; }
 };
 
 // Reads the arguments (without the program's name) and the value of

@@ -1,5 +1,7 @@
 #include "TerminalProgress.h"
 
+#include "FileSystem.h"
+
 #include <cstdio>
 
 namespace dblist {
@@ -23,8 +25,10 @@ const char ClearLine[] = "\r\033[K";
 } // namespace
 
 std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds) {
-    const std::int64_t Percent = total > 0 ? done * 100 / total : 100;
     const double Rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    if (total == UnknownSize)
+        return Bytes(static_cast<double>(done)) + ", " + Bytes(Rate) + "/s";
+    const std::int64_t Percent = total > 0 ? done * 100 / total : 100;
     return Bytes(static_cast<double>(done)) + " / " + Bytes(static_cast<double>(total)) + " (" +
            std::to_string(Percent) + "%), " + Bytes(Rate) + "/s";
 }

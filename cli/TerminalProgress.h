@@ -9,7 +9,8 @@
 namespace dblist {
 
 // "12.5 MiB / 1.0 GiB (1%), 250.0 MiB/s": bytes done of the total, the
-// share done and the rate so far.
+// share done and the rate so far; "12.5 MiB, 250.0 MiB/s" when the total is
+// UnknownSize (standard input).
 std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds);
 
 // Shows ProgressLine once a conversion has run for a second, redraws it a

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DateTime.h"
 #include "EInOutError.h"
+#include "Interruption.h"
 #include "Listing.h"
 #include "System.h"
 #include "TerminalProgress.h"
@@ -13,32 +14,51 @@ using namespace dblist;
 
 namespace {
 
-void PrintInfo(const std::string& sourcePath) {
-    TSourceFile SourceFile;
-    SourceFile.Open(sourcePath);
-    const std::int64_t Size = SourceFile.Size();
-    SourceFile.Close();
-    std::cout << "name: " << ExtractFileName(sourcePath) << "\nsize: " << Size
+// The options of a conversion the command asks for. Everything dblist-cli
+// writes into a file is removed again when it fails part-way.
+TListingOptions ListingOptions(const TCommandLine& command) {
+    TListingOptions Options;
+    Options.Name = command.Name;
+    Options.Offset = command.Offset;
+    Options.Length = command.Length;
+    Options.FromStandardInput = command.SourceIsStandardInput();
+    Options.RemoveOnFailure = true;
+    return Options;
+}
+
+void PrintInfo(const TCommandLine& command) {
+    const std::string Name =
+        command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
+    const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
+    std::cout << "name: " << ExtractFileName(Name) << "\nsize: " << Size
               << "\nestimate: " << EstimateListingSize(Size) << '\n'
               << std::flush;
 }
 
-void Convert(const TCommandLine& command) {
+// Converts as the command says; the exit status, which tells an interrupted
+// conversion from a finished one.
+int Convert(const TCommandLine& command) {
+    CatchInterruptions();
     TListingEnvironment Environment;
     TTerminalProgress Progress(std::cerr);
-    if (StandardErrorIsTerminal())
-        Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
+    const bool ShowProgress = StandardErrorIsTerminal();
+    // Called after every read: the place to notice an interruption.
+    Environment.Progress = [&Progress, ShowProgress](std::int64_t Done, std::int64_t Total) {
+        if (ShowProgress)
             Progress.Update(Done, Total);
-            return true;
-        };
+        return InterruptingSignal() == 0;
+    };
     if (command.SourceDateEpoch)
         Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
-            return DateTimeToStr(UtcFromUnixTime(Seconds), UserFormatSettings());
+            return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
         };
     if (command.Listing.empty())
-        WriteListing(command.Source, *HostFileSystem().StandardOutput(), Environment);
+        WriteListing(command.Source, *HostFileSystem().StandardOutput(), Environment,
+                     ListingOptions(command));
     else
-        WriteListing(command.Source, command.Listing, Environment);
+        WriteListing(command.Source, command.Listing, Environment, ListingOptions(command));
+    const int Signal = InterruptingSignal();
+    return Signal == 0 ? EXIT_SUCCESS : InterruptedExitStatus(Signal);
 }
 
 } // namespace
@@ -55,11 +75,10 @@ int main(int argc, char** argv) {
             std::cout << "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE;
             break;
         case TCommandLine::TAction::Info:
-            PrintInfo(Command.Source);
+            PrintInfo(Command);
             break;
         case TCommandLine::TAction::Convert:
-            Convert(Command);
-            break;
+            return Convert(Command);
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {

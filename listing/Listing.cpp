@@ -19,40 +19,132 @@ constexpr std::size_t ReadSize = ListingBlockSize * 64;
 
 const char SameFileText[] = "Source and listing are the same file";
 
+// Handles without an identity (a terminal, a pipe) are never the same file.
 void RefuseSameFile(TSourceFile& source, TOutputFile& listing, const std::string& listingPath) {
-    if (source.Identity() == listing.Identity())
+    const TFileIdentity Source = source.Identity();
+    if (Source != TFileIdentity{} && Source == listing.Identity())
         throw EInOutError(ErrorSharingViolation, SameFileText, listingPath);
 }
 
+// A part of an input: reads start offset bytes in and stop after length.
+class TSlicedInput final : public TInputFile {
+  public:
+    TSlicedInput(std::unique_ptr<TInputFile> input, std::int64_t offset,
+                 std::optional<std::int64_t> length)
+        : Input(std::move(input)), Offset(offset), Length(length) {
+        Input->Skip(Offset);
+    }
+
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+        if (Length)
+            buffer = buffer.first(static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), *Length - Done)));
+        const std::size_t Count = buffer.empty() ? 0 : Input->Read(buffer);
+        Done += static_cast<std::int64_t>(Count);
+        return Count;
+    }
+
+    std::int64_t Size() override {
+        const std::int64_t Whole = Input->Size();
+        if (Whole == UnknownSize)
+            return UnknownSize;
+        const std::int64_t Rest = std::max<std::int64_t>(Whole - Offset, 0);
+        return Length ? std::min(Rest, *Length) : Rest;
+    }
+
+    TFileIdentity Identity() override { return Input->Identity(); }
+    void Close() override { Input->Close(); }
+
+  private:
+    std::unique_ptr<TInputFile> Input;
+    std::int64_t Offset;
+    std::optional<std::int64_t> Length;
+    std::int64_t Done = 0;
+};
+
+// Puts the data's name before the "DB" of the first line in text, which
+// begins with that line's CR LF.
+std::size_t NameFirstLine(char* text, std::size_t length, const std::string& name) {
+    const std::size_t Inserted = name.size() + 1;
+    std::memmove(text + 2 + Inserted, text + 2, length - 2);
+    std::memcpy(text + 2, name.data(), name.size());
+    text[2 + name.size()] = ' ';
+    return length + Inserted;
+}
+
+// What follows the last DB line of a named listing.
+std::string NamedListingEnd(const std::string& name, std::int64_t total) {
+    return (total == 0 ? "\r\n" + name + ":" : std::string()) + "\r\n" + name + "_len EQU " +
+           std::to_string(total) + "\r\n";
+}
+
 // The header, then the DB lines of every block until the bytes read reach
-// the source's size or a read finds no more (the source shrank meanwhile),
-// or until the progress report asks to stop.
+// the source's size (or, for a source of unknown size, until a read finds no
+// more), or until the progress report asks to stop. A read that finds
+// nothing before the bytes read reach the size means the source shrank
+// meanwhile: that fails, as a listing of what happens to be left would be
+// taken for the whole.
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
-                                 const TListingEnvironment& environment) {
+                                 const TListingEnvironment& environment,
+                                 const TListingOptions& options) {
+    const std::string& Name = options.Name;
     const std::string Header = ListingHeader(
-        sourcePath, environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
+        options.FromStandardInput ? StandardInputHeaderName : sourcePath,
+        environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
     std::vector<std::uint8_t> Bytes(ReadSize);
-    std::vector<char> Text(Header.size() + FormattedDbBlockSize(ReadSize) + DbFormatterSlack);
+    std::vector<char> Text(Header.size() + Name.size() + 1 + FormattedDbBlockSize(ReadSize) +
+                           DbFormatterSlack);
     std::memcpy(Text.data(), Header.data(), Header.size());
     std::size_t Pending = Header.size();
 
     std::int64_t Total = 0;
     for (;;) {
         const std::size_t Count = source.ReadBlock(Bytes);
-        Total += static_cast<std::int64_t>(Count);
+        const std::size_t LinesStart = Pending;
         for (std::size_t At = 0; At < Count; At += ListingBlockSize)
             Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
                                      Text.data() + Pending);
+        if (!Name.empty() && Total == 0 && Count > 0)
+            Pending =
+                LinesStart + NameFirstLine(Text.data() + LinesStart, Pending - LinesStart, Name);
+        Total += static_cast<std::int64_t>(Count);
         listing.Write({Text.data(), Pending});
         Pending = 0;
         const std::int64_t Size = source.Size();
-        const bool Complete = Count == 0 || Size == Total;
+        const bool Complete = Size == UnknownSize ? Count == 0 : Size == Total;
+        if (Count == 0 && !Complete)
+            throw EInOutError(ErrorReadBeyondEnd, sourcePath);
         const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
-        if (Complete)
+        if (Complete) {
+            if (!Name.empty()) {
+                const std::string End = NamedListingEnd(Name, Total);
+                listing.Write({End.data(), End.size()});
+            }
             return TListingOutcome::Written;
+        }
         if (!GoOn)
             return TListingOutcome::Cancelled;
+    }
+}
+
+// Opens the source as the options say.
+void OpenSource(TSourceFile& source, const std::string& sourcePath,
+                const TListingOptions& options) {
+    if (options.FromStandardInput)
+        source.OpenStandardInput();
+    else
+        source.Open(sourcePath);
+    if (options.Offset != 0 || options.Length)
+        source.Slice(options.Offset, options.Length);
+}
+
+// Removes a listing that a failure left unfinished. The failure is what the
+// user needs to hear of, so a listing that cannot be removed is left be.
+void RemoveUnfinished(TFileSystem& files, const std::string& listingPath) {
+    try {
+        files.Remove(listingPath);
+    } catch (const EInOutError&) {
     }
 }
 
@@ -60,6 +152,16 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
 
 void TSourceFile::Open(const std::string& path) {
     Input = Files.OpenSource(path);
+}
+
+void TSourceFile::OpenStandardInput() {
+    Input = Files.StandardInput();
+}
+
+void TSourceFile::Slice(std::int64_t offset, std::optional<std::int64_t> length) {
+    if (!Input)
+        throw EInOutError(ErrorFileNotOpen, std::string());
+    Input = std::make_unique<TSlicedInput>(std::move(Input), offset, length);
 }
 
 std::int64_t TSourceFile::Size() {
@@ -95,29 +197,56 @@ std::string CurrentDateTimeText() {
 }
 
 TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
-                             const TListingEnvironment& environment) {
+                             const TListingEnvironment& environment,
+                             const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
-    SourceFile.Open(sourcePath);
-    const auto Listing = environment.Files->OpenListing(listingPath);
+    OpenSource(SourceFile, sourcePath, options);
+    auto Listing = environment.Files->OpenListing(listingPath);
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();
-    const TListingOutcome Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment);
     // Only a plain file is removed: never a device such as /dev/null, nor
     // what a link leads to.
     const bool Removable = Listing->IsPlainFile();
-    Listing->Close();
-    SourceFile.Close();
+    TListingOutcome Outcome = TListingOutcome::Written;
+    try {
+        Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment, options);
+        Listing->Close();
+        SourceFile.Close();
+    } catch (const EInOutError&) {
+        if (options.RemoveOnFailure && Removable) {
+            Listing.reset();
+            RemoveUnfinished(*environment.Files, listingPath);
+        }
+        throw;
+    }
     if (Outcome == TListingOutcome::Cancelled && Removable)
         environment.Files->Remove(listingPath);
     return Outcome;
 }
 
+std::int64_t ListedSize(const std::string& sourcePath, const TListingOptions& options,
+                        TFileSystem& files) {
+    TSourceFile SourceFile(files);
+    OpenSource(SourceFile, sourcePath, options);
+    std::int64_t Size = SourceFile.Size();
+    if (Size == UnknownSize) {
+        std::vector<std::uint8_t> Bytes(ReadSize);
+        Size = 0;
+        while (const std::size_t Count = SourceFile.ReadBlock(Bytes))
+            Size += static_cast<std::int64_t>(Count);
+    }
+    SourceFile.Close();
+    return Size;
+}
+
 TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing,
-                             const TListingEnvironment& environment) {
+                             const TListingEnvironment& environment,
+                             const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
-    SourceFile.Open(sourcePath);
+    OpenSource(SourceFile, sourcePath, options);
     RefuseSameFile(SourceFile, listing, StandardOutputName);
-    const TListingOutcome Outcome = WriteListingText(SourceFile, listing, sourcePath, environment);
+    const TListingOutcome Outcome =
+        WriteListingText(SourceFile, listing, sourcePath, environment, options);
     SourceFile.Close();
     return Outcome;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,6 +33,11 @@ class TSourceFile {
     explicit TSourceFile(TFileSystem& files = HostFileSystem()) : Files(files) {}
 
     void Open(const std::string& path);
+    // Standard input in place of a file: a stream of unknown size.
+    void OpenStandardInput();
+    // From now on reads start offset bytes further on and hand out at most
+    // length bytes, and the size is that of this part alone.
+    void Slice(std::int64_t offset, std::optional<std::int64_t> length);
     std::int64_t Size();
     // Reads on from where the last read stopped; short only at the end.
     std::size_t ReadBlock(std::span<std::uint8_t> buffer);
@@ -45,6 +51,27 @@ class TSourceFile {
     std::unique_ptr<TInputFile> Input;
 };
 
+// What a build may ask of a conversion besides the plain listing. Left as
+// they are, the listing is the plain one.
+struct TListingOptions {
+    // A symbol for the data: the first DB line begins with it, and a line
+    // "Name_len EQU n" after the last DB line gives the number of bytes
+    // listed; the listing then ends with a line break. An empty source gets
+    // the label "Name:" alone, which NASM, YASM and MASM all take.
+    std::string Name;
+    // The part of the source to list: from Offset on, at most Length bytes.
+    // Its listing is that of a file holding just those bytes.
+    std::int64_t Offset = 0;
+    std::optional<std::int64_t> Length;
+    // Read standard input instead of the source path, which then only names
+    // the source; the header calls it "stdin".
+    bool FromStandardInput = false;
+    // A conversion into a listing file that fails part-way removes what it
+    // wrote (a plain file reached by its own name only), as compilers remove
+    // their output, so that no later step takes in a truncated listing.
+    bool RemoveOnFailure = false;
+};
+
 // What a conversion takes from its surroundings.
 struct TListingEnvironment {
     TFileSystem* Files = &HostFileSystem();
@@ -53,6 +80,7 @@ struct TListingEnvironment {
     std::function<std::string()> DateTimeText;
     // Told after every read how many bytes are done and how large the source
     // is now. Answering false cancels the conversion, unless it is complete.
+    // total is UnknownSize for standard input.
     std::function<bool(std::int64_t done, std::int64_t total)> Progress;
 };
 
@@ -62,16 +90,29 @@ enum class TListingOutcome { Written, Cancelled };
 // listingPath, which is created or replaced. The source is opened first: a
 // source that cannot be read leaves the listing path untouched, and a
 // listing path naming the source itself is refused before anything is
-// written. Raises EInOutError at the first step that fails; the files are
-// closed either way, and what reached the listing before a failure stays.
-// A cancelled conversion removes the partial listing when it is a plain file.
+// written. Raises EInOutError at the first step that fails, also when the
+// source ends before the bytes read reach its size (it shrank meanwhile);
+// the files are closed either way, and what reached the listing before a
+// failure stays unless the options say otherwise. A cancelled conversion
+// removes the partial listing when it is a plain file.
 TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
-                             const TListingEnvironment& environment = {});
+                             const TListingEnvironment& environment = {},
+                             const TListingOptions& options = {});
 
 // The same, into an output that is already open, such as standard output.
 // The output is written as it is and left open, also when cancelled.
 TListingOutcome WriteListing(const std::string& sourcePath, TOutputFile& listing,
-                             const TListingEnvironment& environment = {});
+                             const TListingEnvironment& environment = {},
+                             const TListingOptions& options = {});
+
+// The number of bytes a conversion with these options would list now: the
+// size of the part asked for, and for standard input what it holds, read
+// to its end to count it. Raises EInOutError.
+std::int64_t ListedSize(const std::string& sourcePath, const TListingOptions& options = {},
+                        TFileSystem& files = HostFileSystem());
+
+// The name the header gives standard input.
+inline constexpr char StandardInputHeaderName[] = "stdin";
 
 // The header line that names the source and the time of conversion, in the
 // system's 8-bit text encoding.

@@ -262,4 +262,8 @@ TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::str
     return Settings;
 }
 
+TFormatSettings CLocaleFormatSettings() {
+    return FormatSettingsFromPatterns("%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p", "AM", "PM");
+}
+
 } // namespace dblist

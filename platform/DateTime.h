@@ -47,6 +47,9 @@ TDateTime UtcFromUnixTime(std::int64_t seconds);
 // (LC_ALL, LC_TIME, LANG), read without changing the process's own locale.
 TFormatSettings UserFormatSettings();
 
+// The settings of the C locale, the same on every machine: 11/14/23 22:13:20.
+TFormatSettings CLocaleFormatSettings();
+
 // Settings from a C library's strftime patterns for date (D_FMT), time
 // (T_FMT) and 12-hour time (T_FMT_AMPM) and its AM and PM strings.
 TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::string_view timeFormat,

@@ -19,6 +19,10 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+// The size of an input that has none, such as a pipe or a terminal: it ends
+// where a read finds no more.
+inline constexpr std::int64_t UnknownSize = -1;
+
 // A file opened for reading as raw bytes; others may go on reading and
 // writing it meanwhile.
 class TInputFile {
@@ -29,7 +33,11 @@ class TInputFile {
     // the file.
     virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
     // The file's size now; it may differ from what was read so far.
+    // UnknownSize for a stream.
     virtual std::int64_t Size() = 0;
+    // Moves on by count bytes without handing them out, or to the end when
+    // fewer are left. Files that can seek override this; streams read on.
+    virtual void Skip(std::int64_t count);
     virtual TFileIdentity Identity() = 0;
     // Closes the file, reporting a failure. A file that is destroyed without
     // being closed is closed quietly.
@@ -70,10 +78,14 @@ class TFileSystem {
     virtual void Remove(const std::string& path) = 0;
     // The process's standard output, written as it is and never truncated.
     virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;
+    // The process's standard input, read as a stream of unknown size and left
+    // open. A file system without one of its own hands out the host's.
+    virtual std::unique_ptr<TInputFile> StandardInput();
 };
 
-// The name standard output goes by in messages.
+// The names standard output and input go by in messages.
 inline constexpr char StandardOutputName[] = "standard output";
+inline constexpr char StandardInputName[] = "standard input";
 
 // The file system of the machine the program runs on.
 TFileSystem& HostFileSystem();

@@ -112,6 +112,11 @@ class TDescriptor {
 class TPosixInputFile final : public TInputFile {
   public:
     TPosixInputFile(int fd, std::string path) : File(fd, std::move(path)) {}
+    // A descriptor the process was handed, such as standard input: read as a
+    // stream of unknown size, and left open.
+    struct TStream {};
+    TPosixInputFile(int fd, std::string path, TStream)
+        : File(fd, std::move(path), false), Stream(true) {}
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         std::size_t Done = 0;
@@ -128,12 +133,31 @@ class TPosixInputFile final : public TInputFile {
         return Done;
     }
 
-    std::int64_t Size() override { return StatOf(File.Fd, File.Path).st_size; }
-    TFileIdentity Identity() override { return IdentityOf(StatOf(File.Fd, File.Path)); }
+    std::int64_t Size() override {
+        return Stream ? UnknownSize : StatOf(File.Fd, File.Path).st_size;
+    }
+
+    // A file on disk moves on at once; whatever cannot seek reads on.
+    void Skip(std::int64_t count) override {
+        if (count > 0 && S_ISREG(StatOf(File.Fd, File.Path).st_mode)) {
+            if (::lseek(File.Fd, static_cast<off_t>(count), SEEK_CUR) < 0)
+                RaiseFromErrno(File.Path);
+            return;
+        }
+        TInputFile::Skip(count);
+    }
+
+    // Only a file on disk has an identity worth comparing: a terminal or a
+    // pipe can be the listing's too without being the same file.
+    TFileIdentity Identity() override {
+        const struct stat Info = StatOf(File.Fd, File.Path);
+        return Stream && !S_ISREG(Info.st_mode) ? TFileIdentity{} : IdentityOf(Info);
+    }
     void Close() override { File.Close(); }
 
   private:
     TDescriptor File;
+    bool Stream = false;
 };
 
 class TPosixOutputFile final : public TOutputFile {
@@ -215,6 +239,11 @@ class TPosixFileSystem final : public TFileSystem {
 
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TPosixOutputFile>(STDOUT_FILENO, StandardOutputName, false);
+    }
+
+    std::unique_ptr<TInputFile> StandardInput() override {
+        return std::make_unique<TPosixInputFile>(STDIN_FILENO, StandardInputName,
+                                                 TPosixInputFile::TStream{});
     }
 };
 

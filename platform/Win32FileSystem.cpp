@@ -72,6 +72,11 @@ class THandle {
 class TWin32InputFile final : public TInputFile {
   public:
     TWin32InputFile(HANDLE handle, std::string path) : File(handle, std::move(path)) {}
+    // A handle the process was handed, such as standard input: read as a
+    // stream of unknown size, and left open.
+    struct TStream {};
+    TWin32InputFile(HANDLE handle, std::string path, TStream)
+        : File(handle, std::move(path), false), Stream(true) {}
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         std::size_t Done = 0;
@@ -79,8 +84,12 @@ class TWin32InputFile final : public TInputFile {
             const DWORD Want =
                 static_cast<DWORD>(std::min<std::size_t>(buffer.size() - Done, 1u << 30));
             DWORD Got = 0;
-            if (!::ReadFile(File.Handle, buffer.data() + Done, Want, &Got, nullptr))
+            if (!::ReadFile(File.Handle, buffer.data() + Done, Want, &Got, nullptr)) {
+                // A pipe whose writer has finished ends this way.
+                if (Stream && ::GetLastError() == ERROR_BROKEN_PIPE)
+                    break;
                 RaiseLastError(File.Path);
+            }
             if (Got == 0)
                 break;
             Done += Got;
@@ -88,12 +97,26 @@ class TWin32InputFile final : public TInputFile {
         return Done;
     }
 
-    std::int64_t Size() override { return File.Size(); }
+    std::int64_t Size() override { return Stream ? UnknownSize : File.Size(); }
+
+    // A file on disk moves on at once; whatever cannot seek reads on.
+    void Skip(std::int64_t count) override {
+        if (count > 0 && ::GetFileType(File.Handle) == FILE_TYPE_DISK) {
+            LARGE_INTEGER Distance;
+            Distance.QuadPart = count;
+            if (!::SetFilePointerEx(File.Handle, Distance, nullptr, FILE_CURRENT))
+                RaiseLastError(File.Path);
+            return;
+        }
+        TInputFile::Skip(count);
+    }
+
     TFileIdentity Identity() override { return File.Identity(); }
     void Close() override { File.Close(); }
 
   private:
     THandle File;
+    bool Stream = false;
 };
 
 class TWin32OutputFile final : public TOutputFile {
@@ -183,6 +206,11 @@ class TWin32FileSystem final : public TFileSystem {
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TWin32OutputFile>(::GetStdHandle(STD_OUTPUT_HANDLE),
                                                   StandardOutputName, false);
+    }
+
+    std::unique_ptr<TInputFile> StandardInput() override {
+        return std::make_unique<TWin32InputFile>(::GetStdHandle(STD_INPUT_HANDLE),
+                                                 StandardInputName, TWin32InputFile::TStream{});
     }
 };
 

@@ -30,6 +30,8 @@ TEST(ProgressLine, BytesShareAndRate) {
         {512, 2048, 1, "512 B / 2.0 KiB (25%), 512 B/s"},
         {13'107'200, 1LL << 30, 0.5, "12.5 MiB / 1.0 GiB (1%), 25.0 MiB/s"},
         {3LL << 40, 4LL << 40, 2, "3.0 TiB / 4.0 TiB (75%), 1.5 TiB/s"},
+        // Standard input: bytes done without a total.
+        {13'107'200, -1, 0.5, "12.5 MiB, 25.0 MiB/s"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ProgressLine(Case.Done, Case.Total, Case.Seconds), Case.Line);

@@ -31,13 +31,9 @@ class CliTest : public TScratchTest {
     std::string Source() const { return File("a.bin"); }
 };
 
-// The header's date in the locale the tests pin: C on POSIX, United States
-// English for Wine.
-#ifdef _WIN32
-const std::string EpochText = "6/15/2026 8:29:41 AM", MidnightText = "6/15/2026";
-#else
+// The header's date for SOURCE_DATE_EPOCH: the C locale's, on every system
+// and whatever the user's locale.
 const std::string EpochText = "06/15/26 08:29:41", MidnightText = "06/15/26";
-#endif
 
 const std::string Lines = "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"
                           "\r\nDB 00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h,013h"
@@ -80,6 +76,62 @@ TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
     EXPECT_EQ(TextLines(Result.Out), "name: a.bin\nsize: 25\nestimate: 108\n");
 }
 
+TEST_F(CliTest, HeaderWithSourceDateEpochIsTheSameUnderEveryLocaleAndZone) {
+    const std::string Expected = ";;Source File: a.bin Generate Date: " + EpochText + "\r\n";
+    const std::vector<std::vector<std::string>> Settings = {
+        {"LC_ALL=C"},
+        {"LC_ALL=zh_CN.UTF-8", "TZ=Asia/Shanghai"},
+        {"LC_ALL=de_DE.UTF-8", "TZ=Europe/Berlin"},
+        {"LC_ALL", "LC_TIME=ar_SA.UTF-8", "TZ=America/Los_Angeles"},
+        {"LC_ALL", "LANG=th_TH.UTF-8", "TZ=UTC"},
+        {"LC_ALL=en_US.UTF-8", "TZ=Pacific/Kiritimati"},
+    };
+    for (const auto& Setting : Settings) {
+        std::vector<std::string> Variables = Setting;
+        Variables.push_back("SOURCE_DATE_EPOCH=1781512181");
+        const TProcessResult Result =
+            RunProgram(ProgramBeside("dblist-cli"), {Source()}, Folder, Variables);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(Result.Out, Expected + Lines) << Setting[0];
+    }
+}
+
+TEST_F(CliTest, NamesAndSlices) {
+    const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781512181"};
+    const std::string Header = ";;Source File: a.bin Generate Date: " + EpochText + "\r\n";
+    const struct {
+        std::vector<std::string> Options;
+        std::string Lines;
+    } Cases[] = {
+        {{"-n", "logo"},
+         "\r\nlogo DB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"
+         "\r\nDB 00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h,013h"
+         "\r\nDB 014h,015h,016h,017h,018h\r\nlogo_len EQU 25\r\n"},
+        {{"--offset", "0x9", "--length=11"},
+         "\r\nDB 009h,00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h\r\nDB 013h"},
+        {{"-s", "20", "--name=_tail"},
+         "\r\n_tail DB 014h,015h,016h,017h,018h\r\n_tail_len EQU 5\r\n"},
+        {{"-s", "25", "-n", "none"}, "\r\nnone:\r\nnone_len EQU 0\r\n"},
+        {{"-s", "0x100000000"}, ""},
+    };
+    for (const auto& Case : Cases) {
+        std::vector<std::string> Arguments = Case.Options;
+        Arguments.push_back(Source());
+        const TProcessResult Result = Run(Arguments, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(Result.Out, Header + Case.Lines) << Case.Options[1];
+    }
+    // Standard input, here the null device: the header names it, and a named
+    // listing of nothing still defines both symbols.
+    const TProcessResult Empty = Run({"-n", "none", "-"}, Epoch);
+    EXPECT_EQ(Empty.ExitCode, 0) << Empty.Err;
+    EXPECT_EQ(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
+                             "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
+
+    const TProcessResult Info = Run({"--info", "-s", "3", "-l", "0x14", Source()});
+    EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\n");
+}
+
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
     std::filesystem::create_directory(Path("folder"));
     const struct {
@@ -114,6 +166,21 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{Source()}, {"SOURCE_DATE_EPOCH=yesterday"}, "SOURCE_DATE_EPOCH must be"},
         {{Source()}, {"SOURCE_DATE_EPOCH=-5"}, "SOURCE_DATE_EPOCH must be"},
         {{Source()}, {"SOURCE_DATE_EPOCH=99999999999999999999"}, "SOURCE_DATE_EPOCH must be"},
+        // The first second of the year 10000 has no four-digit year.
+        {{Source()}, {"SOURCE_DATE_EPOCH=253402300800"}, "SOURCE_DATE_EPOCH must be"},
+        // Empty names, as unset variables in scripts give them.
+        {{""}, {}, "the source file name is empty"},
+        {{Source(), ""}, {}, "the listing file name is empty"},
+        {{"--info", ""}, {}, "the source file name is empty"},
+        {{"-n", "1abc", Source()}, {}, "-n takes an assembler symbol"},
+        {{"--name=a-b", Source()}, {}, "--name takes an assembler symbol"},
+        {{"--name", "", Source()}, {}, "--name takes an assembler symbol"},
+        {{Source(), "-n"}, {}, "-n needs a value"},
+        {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
+        {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
+        {{"-l", "12k", Source()}, {}, "-l takes a whole number of bytes"},
+        {{"--length", "99999999999999999999", Source()}, {}, "--length takes a whole number"},
+        {{"--info", "-n", "x", Source()}, {}, "--name names the data of a listing"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments, Case.Variables);

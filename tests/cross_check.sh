@@ -19,9 +19,17 @@ for size in 0 1 10 11 4000 4001 65537 300007; do
   check "$size bytes: same DB lines" cmp -s <(db_lines "$work/win.asm") <(db_lines "$work/host.asm")
   nasm -f bin -o "$work/back.bin" "$work/win.asm"
   check "$size bytes: NASM gives the source back" cmp -s "$work/back.bin" "$work/s.bin"
-  check "$size bytes: header in the Windows locale" \
-    test "$(head -n 1 "$work/win.asm")" = $';;Source File: s.bin Generate Date: 6/15/2026 8:29:41 AM\r'
+  # SOURCE_DATE_EPOCH gives the same header on every system.
+  check "$size bytes: the same header as the host's" \
+    test "$(head -n 1 "$work/win.asm")" = "$(head -n 1 "$work/host.asm")"
 done
+
+# Without SOURCE_DATE_EPOCH the header follows the Windows locale.
+LC_ALL=en_US.UTF-8 SOURCE_DATE_EPOCH= "$run" "$wincli" "$(windows_path "$work/s.bin")" \
+  "$(windows_path "$work/win.asm")"
+check "header in the Windows locale" grep -q -E \
+  $'^;;Source File: s.bin Generate Date: [0-9]{1,2}/[0-9]{1,2}/[0-9]{4}( [0-9]{1,2}:[0-9]{2}:[0-9]{2} [AP]M)?\r$' \
+  <(head -n 1 "$work/win.asm")
 
 # A Chinese locale: the file name is written in code page 936.
 printf 'AB' >"$work/名字.bin"

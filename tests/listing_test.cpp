@@ -221,13 +221,45 @@ TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
     }
 }
 
-TEST(WriteListingSteps, SourceThatShrinksEndsTheListing) {
+TEST(WriteListingSteps, SourceThatShrinksFailsAndKeepsWhatWasWritten) {
+    // The size no longer matches what can be read: below the bytes still
+    // expected, and below the bytes already read.
+    for (const std::int64_t ShrunkTo : {100, 10}) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {CountingBytes(15)};
+        Files.SizeAnswers = {100, ShrunkTo};
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files)); });
+        EXPECT_EQ(Error.ErrorCode(), 100) << ShrunkTo;
+        EXPECT_STREQ(Error.what(), "Read beyond end of file");
+        EXPECT_EQ(Error.FileName(), "a.bin");
+        EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
+        EXPECT_EQ(Files.ReadCalls, 2);
+        EXPECT_TRUE(Files.Removed.empty()) << "the window keeps a partial listing";
+        EXPECT_TRUE(Files.SourceClosed);
+        EXPECT_TRUE(Files.ListingClosed);
+    }
+}
+
+TEST(WriteListingSteps, SourceOfUnknownSizeEndsAtItsFirstEmptyRead) {
+    // Standard input: short reads are no end, and its size is never known.
     TFakeFileSystem Files;
-    Files.SourceReads = {CountingBytes(15)};
-    Files.SizeAnswers = {100, 100, 100}; // the size no longer matches what can be read
-    WriteListing("a.bin", "out.asm", FixedClock(Files));
-    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
-    EXPECT_EQ(Files.ReadCalls, 2);
+    Files.SourceReads = {CountingBytes(15), RandomBytes(10, 9)};
+    Files.SizeAnswers = {UnknownSize, UnknownSize, UnknownSize};
+    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TListingEnvironment Environment = FixedClock(Files);
+    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
+        Reports.emplace_back(done, total);
+        return true;
+    };
+    EXPECT_EQ(WriteListing("a.bin", "out.asm", Environment), TListingOutcome::Written);
+    TBytes All = CountingBytes(15);
+    const TBytes Rest = RandomBytes(10, 9);
+    All.insert(All.end(), Rest.begin(), Rest.end());
+    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
+    const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {
+        {15, UnknownSize}, {25, UnknownSize}, {25, UnknownSize}};
+    EXPECT_EQ(Reports, Expected);
 }
 
 TEST(WriteListingSteps, BytesAppendedMeanwhileAreConvertedInBlocksOfTheirOwn) {

@@ -52,7 +52,8 @@ check "depends on Qt's translations" \
   sh -c "dpkg-deb -f '$deb' Depends | grep -q qt6-translations-l10n"
 check "nothing but the program's files" \
   test -z "$(cd "$root" && find . -type f |
-    grep -v -E '^\./usr/(bin|share/(applications|icons|man|doc|lintian/overrides))/')"
+    grep -v -E '^\./usr/(bin|lib/cmake/dblist|share/(applications|icons|man|doc|lintian/overrides))/')"
+check "CMake package for builds" test -f "$root/usr/lib/cmake/dblist/dblistConfig.cmake"
 
 # Hardened and stripped as Debian builds its own: read-only relocations bound
 # at start, a stack protector, fortified calls (dblist-cli has some; see the

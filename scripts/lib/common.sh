@@ -10,6 +10,9 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
   qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk dpkg-dev desktop-file-utils
   qt6-translations-l10n librsvg2-bin lintian)
 
+# Named listings are assembled with YASM and llvm-ml (MASM syntax) as well.
+BUILD_PACKAGES+=(yasm llvm-14)
+
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)

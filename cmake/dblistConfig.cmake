@@ -1,0 +1,52 @@
+# The dblist package for CMake projects: the imported executable
+# dblist::dblist-cli, and dblist_add_listing(), which writes a file's DB
+# listing at build time.
+include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
+
+# dblist_add_listing(<listing> SOURCE <file> [NAME <symbol>] [OFFSET <n>]
+#                    [LENGTH <n>])
+#
+# Adds the custom command that writes the DB listing of SOURCE to <listing>
+# (relative paths: SOURCE from the current source folder, <listing> in the
+# current binary folder). NAME, OFFSET and LENGTH are dblist-cli's --name,
+# --offset and --length. The listing is written again when SOURCE or
+# dblist-cli changes. SOURCE_DATE_EPOCH, when set at configure time, is
+# passed to dblist-cli, so the header's date is the same in every build;
+# when it is set at build time only, the build passes it on itself.
+#
+# Use the listing as a source of a target, or as an OBJECT_DEPENDS of the
+# assembler file that includes it, so that the file is assembled again when
+# the listing changes.
+function(dblist_add_listing listing)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;NAME;OFFSET;LENGTH" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "dblist_add_listing: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_SOURCE)
+    message(FATAL_ERROR "dblist_add_listing: SOURCE <file> is required")
+  endif()
+  cmake_path(ABSOLUTE_PATH listing BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+             OUTPUT_VARIABLE output)
+  cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             OUTPUT_VARIABLE source)
+
+  set(options)
+  foreach(option NAME OFFSET LENGTH)
+    if(DEFINED arg_${option})
+      string(TOLOWER "${option}" name)
+      list(APPEND options "--${name}=${arg_${option}}")
+    endif()
+  endforeach()
+  set(environment)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(environment "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
+  endif()
+
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source}"
+            "${output}"
+    DEPENDS "${source}" "$<TARGET_FILE:dblist::dblist-cli>"
+    COMMENT "Writing the DB listing of ${arg_SOURCE}"
+    VERBATIM)
+endfunction()
