@@ -129,7 +129,7 @@ namespace {
 class TFakeSource final : public TInputFile {
   public:
     TFakeSource(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeSource() override { Files.SourceClosed = true; }
+    ~TFakeSource() override { Files.SourceReleased = true; }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         ++Files.ReadCalls;
@@ -160,7 +160,10 @@ class TFakeSource final : public TInputFile {
     }
 
     TFileIdentity Identity() override { return {1, 1}; }
-    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path); }
+    void Close() override {
+        Files.SourceClosed = true;
+        Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path);
+    }
 
   private:
     TFakeFileSystem& Files;
@@ -171,7 +174,7 @@ class TFakeSource final : public TInputFile {
 class TFakeListing final : public TOutputFile {
   public:
     TFakeListing(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeListing() override { Files.ListingClosed = true; }
+    ~TFakeListing() override { Files.ListingReleased = true; }
 
     void Write(std::span<const char> data) override {
         if (Files.FailingStep == TFakeFileSystem::TStep::Write &&
@@ -184,7 +187,10 @@ class TFakeListing final : public TOutputFile {
     void Truncate() override { Files.Listing.clear(); }
     TFileIdentity Identity() override { return {1, 2}; }
     bool IsPlainFile() override { return Path != "-"; }
-    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path); }
+    void Close() override {
+        Files.ListingClosed = true;
+        Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path);
+    }
 
   private:
     TFakeFileSystem& Files;
@@ -194,12 +200,12 @@ class TFakeListing final : public TOutputFile {
 } // namespace
 
 std::unique_ptr<TInputFile> TFakeFileSystem::OpenSource(const std::string& path) {
-    SourceClosed = false;
+    SourceClosed = SourceReleased = false;
     return std::make_unique<TFakeSource>(*this, path);
 }
 
 std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& path) {
-    ListingClosed = false;
+    ListingClosed = ListingReleased = false;
     return std::make_unique<TFakeListing>(*this, path);
 }
 

@@ -49,7 +49,7 @@ class TScratchTest : public ::testing::Test {
 };
 
 // A file system in memory whose every step can be made to fail, and which
-// remembers what was closed.
+// remembers what was closed and what was let go of.
 class TFakeFileSystem final : public TFileSystem {
   public:
     enum class TStep { None, Read, Size, Write, CloseSource, CloseListing };
@@ -66,8 +66,14 @@ class TFakeFileSystem final : public TFileSystem {
     std::size_t WriteLimit = 0;
 
     std::string Listing;
+    // Set by Close() itself, so that a file the converter must leave open is
+    // seen to be left open while the caller still holds it.
     bool SourceClosed = false;
     bool ListingClosed = false;
+    // Set when the file object is destroyed, which lets go of the file even
+    // without Close(): after a failure nothing may stay held.
+    bool SourceReleased = false;
+    bool ListingReleased = false;
     int ReadCalls = 0;
 
     bool FileExists(const std::string&) override { return true; }
