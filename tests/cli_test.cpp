@@ -55,7 +55,10 @@ TProcessResult CliTest::Run(TRunAs how, const std::vector<std::string>& argument
     std::filesystem::path Program;
     if (how == TRunAs::AppendingToSource) {
         Program = "/bin/sh";
-        Words = {"-c", "exec \"$0\" \"$@\" >>\"$1\"", PathText(ProgramBeside("dblist-cli"))};
+        // Files are held to 1 MiB, so that a program appending its listing to
+        // its own source stops there instead of filling the disk.
+        Words = {"-c", "ulimit -f 1024 && exec \"$0\" \"$@\" >>\"$1\"",
+                 PathText(ProgramBeside("dblist-cli"))};
     } else if (how == TRunAs::OrdinaryUser && ::geteuid() == 0) {
         // Root may read and write anything: the program runs as nobody, from
         // a copy in the scratch folder, which that user may enter.
