@@ -145,7 +145,7 @@ TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
         {{"LC_ALL", "LC_TIME", "LANG"}, Plain},
     };
     for (const auto& Case : Cases) {
-        std::vector<std::string> Variables{"SOURCE_DATE_EPOCH", "LANGUAGE"};
+        std::vector<std::string> Variables{"SOURCE_DATE_EPOCH"};
         Variables.insert(Variables.end(), Case.Variables.begin(), Case.Variables.end());
         const TProcessResult Result = Run({Source()}, Variables);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;

@@ -93,9 +93,10 @@ TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
     const std::string NoDevice = std::strerror(errno);
     TListingEnvironment Environment = FixedClock();
     Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
-    for (const char* Listing : {"link.asm", "null"}) {
-        if (std::string(Listing) == "null" && !DeviceMade)
-            continue;
+    std::vector<const char*> Listings{"link.asm"};
+    if (DeviceMade)
+        Listings.push_back("null");
+    for (const char* Listing : Listings) {
         EXPECT_EQ(WriteListing(File("a.bin"), File(Listing), Environment),
                   TListingOutcome::Cancelled);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Path(Listing))))
