@@ -8,6 +8,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace dblist::test {
@@ -108,6 +111,50 @@ std::filesystem::path ProgramBeside(const std::string& name) {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
 #endif
 }
+
+#ifdef _WIN32
+
+TStandardOutputTo::TStandardOutputTo(const std::filesystem::path& path) {
+    const HANDLE File = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(File, INVALID_HANDLE_VALUE) << "cannot write " << path;
+    Saved = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, File);
+}
+
+TStandardOutputTo::~TStandardOutputTo() {
+    ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(Saved));
+}
+
+bool TStandardOutputTo::Write(const std::string& text) {
+    DWORD Put = 0;
+    return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
+                       static_cast<DWORD>(text.size()), &Put, nullptr) &&
+           Put == text.size();
+}
+
+#else
+
+TStandardOutputTo::TStandardOutputTo(const std::filesystem::path& path) {
+    std::fflush(stdout);
+    Saved = ::dup(STDOUT_FILENO);
+    const int File = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(File, 0) << "cannot write " << path;
+    ::dup2(File, STDOUT_FILENO);
+    ::close(File);
+}
+
+TStandardOutputTo::~TStandardOutputTo() {
+    ::dup2(static_cast<int>(Saved), STDOUT_FILENO);
+    ::close(static_cast<int>(Saved));
+}
+
+bool TStandardOutputTo::Write(const std::string& text) {
+    return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+#endif
 
 void TScratchTest::SetUp() {
     std::random_device Seed;

@@ -37,6 +37,21 @@ std::filesystem::path PathFrom(const std::string& text);
 // A program built beside the running test, such as dblist-cli.
 std::filesystem::path ProgramBeside(const std::string& name);
 
+// While alive, the process's standard output goes to a file (on Windows, its
+// standard output handle).
+class TStandardOutputTo {
+  public:
+    explicit TStandardOutputTo(const std::filesystem::path& path);
+    TStandardOutputTo(const TStandardOutputTo&) = delete;
+    TStandardOutputTo& operator=(const TStandardOutputTo&) = delete;
+    ~TStandardOutputTo();
+    // Writes text to standard output as it now stands; false when it cannot.
+    bool Write(const std::string& text);
+
+  private:
+    std::intptr_t Saved = -1;
+};
+
 // A test with a scratch folder of its own, removed afterwards.
 class TScratchTest : public ::testing::Test {
   protected:

@@ -259,6 +259,18 @@ TEST_F(HostFileSystemTest, FileExistsForFilesOnly) {
     EXPECT_FALSE(HostFileSystem().FileExists(File("no/none.bin")));
 }
 
+TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {
+    // Standard output is the caller's: after the listing, more can be
+    // written to it.
+    WriteBytes(Path("a.bin"), {1, 2});
+    {
+        TStandardOutputTo Captured(Path("stdout.txt"));
+        WriteListing(File("a.bin"), *HostFileSystem().StandardOutput(), FixedClock());
+        EXPECT_TRUE(Captured.Write("\r\n; more")) << "standard output was closed";
+    }
+    EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
+}
+
 using SourceFileTest = TScratchTest;
 
 TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -108,33 +107,6 @@ TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
         GTEST_SKIP() << "the device half needs root: making a device failed (" << NoDevice
                      << "); the link half passed";
     EXPECT_TRUE(std::filesystem::is_character_file(Path("null")));
-}
-
-TEST_F(PosixFilesTest, StandardOutputStaysUsableAfterAListing) {
-    // Standard output is the caller's: after the listing, more can be
-    // written to it.
-    WriteBytes(Path("a.bin"), {1, 2});
-    std::fflush(stdout);
-    const int Saved = ::dup(STDOUT_FILENO);
-    const int Captured = ::open(File("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(Saved, 0);
-    ASSERT_GE(Captured, 0);
-    ::dup2(Captured, STDOUT_FILENO);
-    ::close(Captured);
-    struct TRestore {
-        int Saved;
-        ~TRestore() {
-            ::dup2(Saved, STDOUT_FILENO);
-            ::close(Saved);
-        }
-    } Restore{Saved};
-
-    WriteListing(File("a.bin"), *HostFileSystem().StandardOutput(), FixedClock());
-    const char After[] = "\r\n; more";
-    EXPECT_EQ(::write(STDOUT_FILENO, After, sizeof After - 1),
-              static_cast<ssize_t>(sizeof After - 1))
-        << std::strerror(errno);
-    EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h" + After);
 }
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {
