@@ -40,21 +40,30 @@ class WriteListingTest : public TScratchTest {
     }
 };
 
-// What each failure should raise.
+// What each failure should raise, and whether whatever was at the listing
+// path (a file, or nothing) must be left exactly as it was.
 struct TFailureCase {
     const char* What;
     std::string Source, Listing;
     int Code;
     std::string Text, FailingFile;
+    bool ListingUntouched;
 };
 
 inline void ExpectFailures(const std::vector<TFailureCase>& cases) {
     for (const auto& Case : cases) {
+        const std::filesystem::path ListingPath = PathFrom(Case.Listing);
+        const bool Existed = Case.ListingUntouched && std::filesystem::exists(ListingPath);
+        const TBytes Before = Existed ? ReadBytes(ListingPath) : TBytes();
         const EInOutError Error =
             RaisedBy([&] { WriteListing(Case.Source, Case.Listing, FixedClock()); });
         EXPECT_EQ(Error.ErrorCode(), Case.Code) << Case.What;
         EXPECT_EQ(Error.what(), Case.Text) << Case.What;
         EXPECT_EQ(Error.FileName(), Case.FailingFile) << Case.What;
+        if (Case.ListingUntouched) {
+            EXPECT_EQ(std::filesystem::exists(ListingPath), Existed) << Case.What;
+            EXPECT_EQ(ReadBytes(ListingPath), Before) << Case.What;
+        }
     }
 }
 

@@ -8,6 +8,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace dblist::test {
@@ -109,6 +112,50 @@ std::filesystem::path ProgramBeside(const std::string& name) {
 #endif
 }
 
+#ifdef _WIN32
+
+TStandardOutputTo::TStandardOutputTo(const std::filesystem::path& path) {
+    const HANDLE File = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(File, INVALID_HANDLE_VALUE) << "cannot write " << path;
+    Saved = reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, File);
+}
+
+TStandardOutputTo::~TStandardOutputTo() {
+    ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(Saved));
+}
+
+bool TStandardOutputTo::Write(const std::string& text) {
+    DWORD Put = 0;
+    return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(),
+                       static_cast<DWORD>(text.size()), &Put, nullptr) &&
+           Put == text.size();
+}
+
+#else
+
+TStandardOutputTo::TStandardOutputTo(const std::filesystem::path& path) {
+    std::fflush(stdout);
+    Saved = ::dup(STDOUT_FILENO);
+    const int File = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(File, 0) << "cannot write " << path;
+    ::dup2(File, STDOUT_FILENO);
+    ::close(File);
+}
+
+TStandardOutputTo::~TStandardOutputTo() {
+    ::dup2(static_cast<int>(Saved), STDOUT_FILENO);
+    ::close(static_cast<int>(Saved));
+}
+
+bool TStandardOutputTo::Write(const std::string& text) {
+    return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+#endif
+
 void TScratchTest::SetUp() {
     std::random_device Seed;
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
@@ -129,7 +176,7 @@ namespace {
 class TFakeSource final : public TInputFile {
   public:
     TFakeSource(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeSource() override { Files.SourceClosed = true; }
+    ~TFakeSource() override { Files.SourceReleased = true; }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         ++Files.ReadCalls;
@@ -160,7 +207,10 @@ class TFakeSource final : public TInputFile {
     }
 
     TFileIdentity Identity() override { return {1, 1}; }
-    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path); }
+    void Close() override {
+        Files.SourceClosed = true;
+        Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path);
+    }
 
   private:
     TFakeFileSystem& Files;
@@ -171,7 +221,7 @@ class TFakeSource final : public TInputFile {
 class TFakeListing final : public TOutputFile {
   public:
     TFakeListing(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeListing() override { Files.ListingClosed = true; }
+    ~TFakeListing() override { Files.ListingReleased = true; }
 
     void Write(std::span<const char> data) override {
         if (Files.FailingStep == TFakeFileSystem::TStep::Write &&
@@ -184,7 +234,10 @@ class TFakeListing final : public TOutputFile {
     void Truncate() override { Files.Listing.clear(); }
     TFileIdentity Identity() override { return {1, 2}; }
     bool IsPlainFile() override { return Path != "-"; }
-    void Close() override { Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path); }
+    void Close() override {
+        Files.ListingClosed = true;
+        Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path);
+    }
 
   private:
     TFakeFileSystem& Files;
@@ -194,12 +247,12 @@ class TFakeListing final : public TOutputFile {
 } // namespace
 
 std::unique_ptr<TInputFile> TFakeFileSystem::OpenSource(const std::string& path) {
-    SourceClosed = false;
+    SourceClosed = SourceReleased = false;
     return std::make_unique<TFakeSource>(*this, path);
 }
 
 std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& path) {
-    ListingClosed = false;
+    ListingClosed = ListingReleased = false;
     return std::make_unique<TFakeListing>(*this, path);
 }
 

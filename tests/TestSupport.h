@@ -37,6 +37,21 @@ std::filesystem::path PathFrom(const std::string& text);
 // A program built beside the running test, such as dblist-cli.
 std::filesystem::path ProgramBeside(const std::string& name);
 
+// While alive, the process's standard output goes to a file (on Windows, its
+// standard output handle).
+class TStandardOutputTo {
+  public:
+    explicit TStandardOutputTo(const std::filesystem::path& path);
+    TStandardOutputTo(const TStandardOutputTo&) = delete;
+    TStandardOutputTo& operator=(const TStandardOutputTo&) = delete;
+    ~TStandardOutputTo();
+    // Writes text to standard output as it now stands; false when it cannot.
+    bool Write(const std::string& text);
+
+  private:
+    std::intptr_t Saved = -1;
+};
+
 // A test with a scratch folder of its own, removed afterwards.
 class TScratchTest : public ::testing::Test {
   protected:
@@ -49,7 +64,7 @@ class TScratchTest : public ::testing::Test {
 };
 
 // A file system in memory whose every step can be made to fail, and which
-// remembers what was closed.
+// remembers what was closed and what was let go of.
 class TFakeFileSystem final : public TFileSystem {
   public:
     enum class TStep { None, Read, Size, Write, CloseSource, CloseListing };
@@ -66,8 +81,14 @@ class TFakeFileSystem final : public TFileSystem {
     std::size_t WriteLimit = 0;
 
     std::string Listing;
+    // Set by Close() itself, so that a file the converter must leave open is
+    // seen to be left open while the caller still holds it.
     bool SourceClosed = false;
     bool ListingClosed = false;
+    // Set when the file object is destroyed, which lets go of the file even
+    // without Close(): after a failure nothing may stay held.
+    bool SourceReleased = false;
+    bool ListingReleased = false;
     int ReadCalls = 0;
 
     bool FileExists(const std::string&) override { return true; }

@@ -1,7 +1,14 @@
 // dblist-cli as scripts use it: exit codes, messages and where the listing goes.
+#include "CommandLine.h"
 #include "Listing.h"
 #include "Process.h"
 #include "TestSupport.h"
+
+#include <regex>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace dblist::test {
 namespace {
@@ -29,7 +36,46 @@ class CliTest : public TScratchTest {
         return RunProgram(ProgramBeside("dblist-cli"), arguments, Folder, Fixed);
     }
     std::string Source() const { return File("a.bin"); }
+
+    // How a case runs dblist-cli: as the caller does, with standard output
+    // appended to the source (`dblist-cli a.bin >> a.bin` in a shell), or
+    // as an ordinary user, for whom file permissions hold.
+    enum class TRunAs { Caller, AppendingToSource, OrdinaryUser };
+    TProcessResult Run(TRunAs how, const std::vector<std::string>& arguments);
 };
+
+#ifdef _WIN32
+TProcessResult CliTest::Run(TRunAs, const std::vector<std::string>& arguments) {
+    return Run(arguments);
+}
+#else
+TProcessResult CliTest::Run(TRunAs how, const std::vector<std::string>& arguments) {
+    const std::vector<std::string> Variables{"LC_ALL=C", "SOURCE_DATE_EPOCH"};
+    std::vector<std::string> Words;
+    std::filesystem::path Program;
+    if (how == TRunAs::AppendingToSource) {
+        Program = "/bin/sh";
+        // Files are held to 1 MiB, so that a program appending its listing to
+        // its own source stops there instead of filling the disk.
+        Words = {"-c", "ulimit -f 1024 && exec \"$0\" \"$@\" >>\"$1\"",
+                 PathText(ProgramBeside("dblist-cli"))};
+    } else if (how == TRunAs::OrdinaryUser && ::geteuid() == 0) {
+        // Root may read and write anything: the program runs as nobody, from
+        // a copy in the scratch folder, which that user may enter.
+        using std::filesystem::perms;
+        std::filesystem::permissions(Folder, perms::group_exec | perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::copy_file(ProgramBeside("dblist-cli"), Path("dblist-cli"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Program = "/usr/bin/setpriv";
+        Words = {"--reuid=65534", "--regid=65534", "--clear-groups", File("dblist-cli")};
+    } else {
+        return Run(arguments);
+    }
+    Words.insert(Words.end(), arguments.begin(), arguments.end());
+    return RunProgram(Program, Words, Folder, Variables);
+}
+#endif
 
 // The header's date for SOURCE_DATE_EPOCH: the C locale's, on every system
 // and whatever the user's locale.
@@ -59,21 +105,70 @@ TEST_F(CliTest, WritesTheListingToAFileOrStandardOutput) {
 TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
     const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781481600"}; // a midnight, UTC
     const TProcessResult First = Run({Source()}, Epoch);
-    const TProcessResult Second = Run({Source()}, Epoch);
     EXPECT_EQ(First.ExitCode, 0);
-    EXPECT_EQ(First.Out, Second.Out);
     EXPECT_EQ(First.Out.substr(0, First.Out.find("\r\n")),
               ";;Source File: a.bin Generate Date: " + MidnightText);
+    // The instant is shown in UTC wherever the machine is: 14 hours east of
+    // UTC it is already afternoon, 12 hours west still the day before.
+    for (const char* Zone : {"TZ", "TZ=AAA-14", "TZ=ZZZ+12"}) {
+        const TProcessResult Again = Run({Source()}, {Epoch[0], Zone});
+        EXPECT_EQ(Again.ExitCode, 0) << Zone;
+        EXPECT_EQ(Again.Out, First.Out) << Zone;
+    }
 
     const TProcessResult Now = Run({Source()});
     EXPECT_EQ(Now.ExitCode, 0);
     EXPECT_EQ(Now.Out.substr(Now.Out.find("\r\n") + 2), Lines);
 }
 
+#ifndef _WIN32
+TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
+    // The date and time of now, in the first of LC_ALL, LC_TIME and LANG
+    // that is set; the variables of the machine running the tests are
+    // dropped first.
+    const std::string German = R"(\d\d\.\d\d\.\d{4}( \d{1,2}:\d\d:\d\d)?)";
+    const std::string UnitedStates = R"(\d\d/\d\d/\d{4}( \d{1,2}:\d\d:\d\d [AP]M)?)";
+    const std::string Plain = R"(\d\d/\d\d/\d\d( \d{1,2}:\d\d:\d\d)?)";
+    const struct {
+        std::vector<std::string> Variables;
+        std::string Date;
+    } Cases[] = {
+        {{"LC_ALL=de_DE.UTF-8", "LC_TIME=C", "LANG=C"}, German},
+        {{"LC_ALL", "LC_TIME=de_DE.UTF-8", "LANG=C"}, German},
+        {{"LC_ALL", "LC_TIME", "LANG=de_DE.UTF-8"}, German},
+        {{"LC_ALL", "LC_TIME=en_US.UTF-8", "LANG=de_DE.UTF-8"}, UnitedStates},
+        {{"LC_ALL=C", "LC_TIME=de_DE.UTF-8", "LANG=de_DE.UTF-8"}, Plain},
+        {{"LC_ALL", "LC_TIME", "LANG"}, Plain},
+    };
+    for (const auto& Case : Cases) {
+        std::vector<std::string> Variables{"SOURCE_DATE_EPOCH"};
+        Variables.insert(Variables.end(), Case.Variables.begin(), Case.Variables.end());
+        const TProcessResult Result = Run({Source()}, Variables);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        const std::string Header = Result.Out.substr(0, Result.Out.find("\r\n"));
+        EXPECT_TRUE(std::regex_match(
+            Header, std::regex(";;Source File: a\\.bin Generate Date: " + Case.Date)))
+            << Header << " under " << ::testing::PrintToString(Case.Variables);
+        EXPECT_EQ(Result.Out.substr(Header.size()), "\r\n" + Lines);
+    }
+}
+#endif
+
 TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
-    const TProcessResult Result = Run({"--info", Source()});
-    EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(TextLines(Result.Out), "name: a.bin\nsize: 25\nestimate: 108\n");
+    // A sparse file of 3 GiB and a bit: sizes past 32 bits cost no disk.
+    WriteBytes(Path("big.bin"), {});
+    std::filesystem::resize_file(Path("big.bin"), (3LL << 30) + 15);
+    const struct {
+        std::string Name, Text;
+    } Cases[] = {
+        {"a.bin", "name: a.bin\nsize: 25\nestimate: 108\n"},
+        {"big.bin", "name: big.bin\nsize: 3221225487\nestimate: 17394617592\n"},
+    };
+    for (const auto& Case : Cases) {
+        const TProcessResult Result = Run({"--info", File(Case.Name)});
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(TextLines(Result.Out), Case.Text);
+    }
 }
 
 TEST_F(CliTest, HeaderWithSourceDateEpochIsTheSameUnderEveryLocaleAndZone) {
@@ -134,23 +229,47 @@ TEST_F(CliTest, NamesAndSlices) {
 
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
     std::filesystem::create_directory(Path("folder"));
+#ifndef _WIN32
+    using std::filesystem::perms;
+    WriteBytes(Path("locked.bin"), {1});
+    std::filesystem::permissions(Path("locked.bin"), perms::none);
+    std::filesystem::create_directory(Path("shut"));
+    std::filesystem::permissions(Path("shut"), perms::owner_read | perms::owner_exec |
+                                                   perms::group_read | perms::group_exec |
+                                                   perms::others_read | perms::others_exec);
+    std::filesystem::permissions(Path("a.bin"), perms::others_read,
+                                 std::filesystem::perm_options::add);
+#endif
     const struct {
         std::vector<std::string> Arguments;
         std::string Message;
+        TRunAs How;
     } Cases[] = {
-        {{File("none.bin")}, File("none.bin") + ": File not found."},
-        {{"--info", File("no/none.bin")}, File("no/none.bin") + ": Invalid filename."},
-        {{File("folder")}, File("folder") + ": File access denied."},
+        {{File("none.bin")}, File("none.bin") + ": File not found.", TRunAs::Caller},
+        {{"--info", File("no/none.bin")},
+         File("no/none.bin") + ": Invalid filename.",
+         TRunAs::Caller},
+        {{File("folder")}, File("folder") + ": File access denied.", TRunAs::Caller},
 #ifndef _WIN32
-        {{Source(), "/dev/full"}, "/dev/full: Disk full."},
+        {{Source(), "/dev/full"}, "/dev/full: Disk full.", TRunAs::Caller},
+        {{File("locked.bin")}, File("locked.bin") + ": File access denied.", TRunAs::OrdinaryUser},
+        {{Source(), File("shut/out.asm")},
+         File("shut/out.asm") + ": File access denied.",
+         TRunAs::OrdinaryUser},
+        {{Source()},
+         "standard output: Source and listing are the same file.",
+         TRunAs::AppendingToSource},
 #endif
-        {{Source(), Source()}, Source() + ": Source and listing are the same file."},
+        {{Source(), Source()},
+         Source() + ": Source and listing are the same file.",
+         TRunAs::Caller},
     };
     for (const auto& Case : Cases) {
-        const TProcessResult Result = Run(Case.Arguments);
+        const TProcessResult Result = Run(Case.How, Case.Arguments);
         EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
         EXPECT_EQ(TextLines(Result.Err), "dblist-cli: " + Case.Message + "\n");
         EXPECT_EQ(Result.Out, "");
+        EXPECT_EQ(ReadBytes(Path("a.bin")), CountingBytes(25)) << Case.Message;
     }
 }
 
@@ -187,21 +306,31 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(Result.ExitCode, 2) << Case.Complaint;
         EXPECT_NE(Result.Err.find("dblist-cli: " + Case.Complaint), std::string::npos)
             << Result.Err;
-        EXPECT_NE(Result.Err.find("Usage: dblist-cli"), std::string::npos);
+        EXPECT_TRUE(TextLines(Result.Err).ends_with(std::string("\n\n") + UsageText)) << Result.Err;
         EXPECT_EQ(Result.Out, "");
     }
 }
 
 TEST_F(CliTest, HelpVersionAndDashNamedFiles) {
-    TProcessResult Result = Run({"--help"});
-    EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Out.rfind("Usage: dblist-cli", 0), 0u);
-    Result = Run({"--version"});
-    EXPECT_EQ(Result.ExitCode, 0);
-    EXPECT_EQ(Result.Out.rfind("dblist-cli ", 0), 0u);
+    const std::string Usage = UsageText;
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Out;
+    } Cases[] = {
+        {{"--help"}, Usage},
+        {{"-h"}, Usage},
+        {{Source(), "--help"}, Usage},
+        {{"--version"}, "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE},
+    };
+    for (const auto& Case : Cases) {
+        const TProcessResult Result = Run(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, 0) << Case.Arguments[0];
+        EXPECT_EQ(TextLines(Result.Out), Case.Out) << Case.Arguments[0];
+        EXPECT_EQ(Result.Err, "") << Case.Arguments[0];
+    }
 
     WriteBytes(Path("-x.bin"), {7});
-    Result = Run({"--", File("-x.bin"), "-"});
+    const TProcessResult Result = Run({"--", File("-x.bin"), "-"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(Result.Out.substr(Result.Out.find("\r\n") + 2), "\r\nDB 007h");
 }

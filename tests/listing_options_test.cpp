@@ -176,7 +176,7 @@ TEST(ListingOptionsSteps, FailurePartWayRemovesTheListingWhenAsked) {
             EXPECT_EQ(Files.Removed,
                       Asked ? std::vector<std::string>{"out.asm"} : std::vector<std::string>{})
                 << Case.What;
-            EXPECT_TRUE(Files.ListingClosed) << "closed before it is removed";
+            EXPECT_TRUE(Files.ListingReleased) << "let go of before it is removed";
         }
     }
 }

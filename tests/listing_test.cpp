@@ -88,31 +88,25 @@ TEST_F(WriteListingTest, ReplacesAnExistingListing) {
 
 TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
+    WriteBytes(Path("out.asm"), RandomBytes(500, 3));
     std::filesystem::create_directory(Path("folder"));
+    // A source that cannot be opened leaves the listing path as it was: an
+    // earlier listing is kept, and no listing is made where none was.
     ExpectFailures({
-        {"missing source", File("none.bin"), File("out.asm"), 2, "File not found",
-         File("none.bin")},
+        {"missing source", File("none.bin"), File("out.asm"), 2, "File not found", File("none.bin"),
+         true},
         {"missing folder", File("no/none.bin"), File("out.asm"), 3, "Invalid filename",
-         File("no/none.bin")},
+         File("no/none.bin"), true},
         {"folder as source", File("folder"), File("out.asm"), 5, "File access denied",
-         File("folder")},
+         File("folder"), true},
+        {"folder as source, no listing yet", File("folder"), File("new.asm"), 5,
+         "File access denied", File("folder"), true},
         {"folder as listing", File("a.bin"), File("folder"), 5, "File access denied",
-         File("folder")},
+         File("folder"), false},
         {"listing in a missing folder", File("a.bin"), File("no/out.asm"), 3, "Invalid filename",
-         File("no/out.asm")},
+         File("no/out.asm"), false},
     });
     EXPECT_EQ(ReadBytes(Path("a.bin")), (TBytes{1, 2, 3})) << "the source is never written";
-}
-
-TEST_F(WriteListingTest, UnreadableSourceLeavesTheListingPathAsItWas) {
-    const TBytes Earlier = RandomBytes(500, 3);
-    WriteBytes(Path("out.asm"), Earlier);
-    std::filesystem::create_directory(Path("folder"));
-    for (const std::string& Source : {File("none.bin"), File("no/none.bin"), File("folder")})
-        EXPECT_THROW(WriteListing(Source, File("out.asm"), FixedClock()), EInOutError) << Source;
-    EXPECT_EQ(ReadBytes(Path("out.asm")), Earlier);
-    EXPECT_THROW(WriteListing(File("folder"), File("new.asm"), FixedClock()), EInOutError);
-    EXPECT_FALSE(std::filesystem::exists(Path("new.asm"))) << "nothing created for a folder";
 }
 
 TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
@@ -179,6 +173,7 @@ TEST(WriteListingSteps, CancellingClosesBothAndRemovesOnlyAFile) {
             const auto Output = Files.StandardOutput();
             EXPECT_EQ(WriteListing("a.bin", *Output, Environment), TListingOutcome::Cancelled);
             EXPECT_TRUE(Files.Removed.empty()) << "standard output is left as it is";
+            EXPECT_FALSE(Files.ListingClosed) << "standard output is left open";
         } else {
             EXPECT_EQ(WriteListing("a.bin", "out.asm", Environment), TListingOutcome::Cancelled);
             EXPECT_EQ(Files.Removed, std::vector<std::string>{"out.asm"});
@@ -208,8 +203,8 @@ TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
         const EInOutError Error =
             RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files)); });
         EXPECT_EQ(Error.ErrorCode(), Case.Code);
-        EXPECT_TRUE(Files.SourceClosed);
-        EXPECT_TRUE(Files.ListingClosed);
+        EXPECT_TRUE(Files.SourceReleased) << "nothing stays held after a failure";
+        EXPECT_TRUE(Files.ListingReleased) << "nothing stays held after a failure";
         if (Case.Step == TStep::Write) {
             EXPECT_EQ(Files.Listing,
                       (Header("a.bin") + ReferenceDbLines(CountingBytes(25))).substr(0, 70));
@@ -236,8 +231,8 @@ TEST(WriteListingSteps, SourceThatShrinksFailsAndKeepsWhatWasWritten) {
         EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
         EXPECT_EQ(Files.ReadCalls, 2);
         EXPECT_TRUE(Files.Removed.empty()) << "the window keeps a partial listing";
-        EXPECT_TRUE(Files.SourceClosed);
-        EXPECT_TRUE(Files.ListingClosed);
+        EXPECT_TRUE(Files.SourceReleased);
+        EXPECT_TRUE(Files.ListingReleased);
     }
 }
 
@@ -303,6 +298,18 @@ TEST_F(HostFileSystemTest, FileExistsForFilesAndDirectoryExistsForFolders) {
         EXPECT_EQ(HostFileSystem().FileExists(File(Case.Name)), Case.File) << Case.Name;
         EXPECT_EQ(HostFileSystem().DirectoryExists(File(Case.Name)), Case.Folder) << Case.Name;
     }
+}
+
+TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {
+    // Standard output is the caller's: after the listing, more can be
+    // written to it.
+    WriteBytes(Path("a.bin"), {1, 2});
+    {
+        TStandardOutputTo Captured(Path("stdout.txt"));
+        WriteListing(File("a.bin"), *HostFileSystem().StandardOutput(), FixedClock());
+        EXPECT_TRUE(Captured.Write("\r\n; more")) << "standard output was closed";
+    }
+    EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
 }
 
 using SourceFileTest = TScratchTest;

@@ -2,8 +2,14 @@
 // symbolic links, and file names that may hold '\' and ':'.
 #include "ListingTestSupport.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dblist::test {
 namespace {
@@ -14,34 +20,57 @@ std::string Self() {
     return std::filesystem::read_symlink("/proc/self/exe").string();
 }
 
+// A copy of sleep, running from a file of the test's own: whoever runs the
+// tests may write to that file, so opening it for writing fails only because
+// it runs.
+class TRunningProgram {
+  public:
+    explicit TRunningProgram(const std::filesystem::path& copy) : Path(copy.string()) {
+        std::filesystem::copy_file("/bin/sleep", copy);
+        char* Arguments[] = {Path.data(), const_cast<char*>("60"), nullptr};
+        const int Spawned =
+            ::posix_spawn(&Child, Path.c_str(), nullptr, nullptr, Arguments, nullptr);
+        EXPECT_EQ(Spawned, 0) << "cannot run " << Path << ": " << std::strerror(Spawned);
+    }
+    TRunningProgram(const TRunningProgram&) = delete;
+    TRunningProgram& operator=(const TRunningProgram&) = delete;
+    ~TRunningProgram() {
+        if (Child > 0) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, nullptr, 0);
+        }
+    }
+    std::string Path;
+
+  private:
+    pid_t Child = 0;
+};
+
 TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
     // A running program cannot be opened for writing, not even by root: its
     // listing is made all the same.
     WriteListing(Self(), File("self.asm"), FixedClock());
-    const auto Size = static_cast<std::int64_t>(std::filesystem::file_size(Self()));
-    const std::string Listing = ReadText(Path("self.asm"));
-    EXPECT_EQ(Listing.back(), 'h');
-    EXPECT_GE(static_cast<std::int64_t>(Listing.size()), EstimateListingSize(Size));
+    EXPECT_EQ(ReadText(Path("self.asm")),
+              Header(std::filesystem::path(Self()).filename().string()) +
+                  ReferenceDbLines(ReadBytes(Self())));
 }
 
-TEST_F(PosixFilesTest, DevicesAndRunningProgramsFail) {
+TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
-    ExpectFailures({
-        {"device as source", "/dev/zero", File("out.asm"), 5, "File access denied", "/dev/zero"},
-        {"full device as listing", File("a.bin"), "/dev/full", 101, "Disk full", "/dev/full"},
-        {"running program as listing", File("a.bin"), Self(), 32, "I/O error 32", Self()},
-    });
-}
-
-TEST_F(PosixFilesTest, NoListingIsMadeForADeviceOrPipe) {
     ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
-    // Refused at once, without waiting for a writer to open the pipe.
-    for (const std::string& Source : {std::string("/dev/zero"), File("pipe")}) {
-        const EInOutError Error =
-            RaisedBy([&] { WriteListing(Source, File("new.asm"), FixedClock()); });
-        EXPECT_EQ(Error.ErrorCode(), 5) << Source;
-        EXPECT_FALSE(std::filesystem::exists(Path("new.asm"))) << Source;
-    }
+    const TRunningProgram Running(Path("running"));
+    // A device or a pipe as source is refused at once, without waiting for a
+    // writer to open the pipe, and no listing is made for it.
+    ExpectFailures({
+        {"device as source", "/dev/zero", File("new.asm"), 5, "File access denied", "/dev/zero",
+         true},
+        {"pipe as source", File("pipe"), File("new.asm"), 5, "File access denied", File("pipe"),
+         true},
+        {"full device as listing", File("a.bin"), "/dev/full", 101, "Disk full", "/dev/full",
+         false},
+        {"running program as listing", File("a.bin"), Running.Path, 32, "I/O error 32",
+         Running.Path, false},
+    });
 }
 
 TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
@@ -54,22 +83,30 @@ TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
 }
 
 TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
-    // A device of its own, like /dev/null: root could remove it by mistake.
-    if (::mknod(File("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        GTEST_SKIP() << "cannot make a device here";
     WriteBytes(Path("a.bin"), RandomBytes(600'000, 3));
     WriteBytes(Path("target.asm"), {});
     std::filesystem::create_symlink(Path("target.asm"), Path("link.asm"));
+    // A device of its own, like /dev/null: root could remove it by mistake.
+    // Only root may make one; everyone else checks the link alone.
+    const bool DeviceMade = ::mknod(File("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string NoDevice = std::strerror(errno);
     TListingEnvironment Environment = FixedClock();
     Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
-    for (const char* Listing : {"null", "link.asm"}) {
+    std::vector<const char*> Listings{"link.asm"};
+    if (DeviceMade)
+        Listings.push_back("null");
+    for (const char* Listing : Listings) {
         EXPECT_EQ(WriteListing(File("a.bin"), File(Listing), Environment),
                   TListingOutcome::Cancelled);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Path(Listing))))
             << Listing;
     }
-    EXPECT_TRUE(std::filesystem::is_character_file(Path("null")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.asm")));
     EXPECT_TRUE(std::filesystem::exists(Path("target.asm")));
+    if (!DeviceMade)
+        GTEST_SKIP() << "the device half needs root: making a device failed (" << NoDevice
+                     << "); the link half passed";
+    EXPECT_TRUE(std::filesystem::is_character_file(Path("null")));
 }
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {

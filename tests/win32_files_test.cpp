@@ -26,9 +26,9 @@ TEST_F(Win32FilesTest, SourceHeldWithoutSharingIsASharingViolation) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
     const THeldOpen Other(Path("a.bin"), 0);
     ASSERT_NE(Other.Handle, INVALID_HANDLE_VALUE);
+    // No listing is made before the source opens.
     ExpectFailures({{"held without sharing", File("a.bin"), File("out.asm"), 32, "I/O error 32",
-                     File("a.bin")}});
-    EXPECT_FALSE(std::filesystem::exists(Path("out.asm"))) << "no listing before the source opens";
+                     File("a.bin"), true}});
 }
 
 TEST_F(Win32FilesTest, SourceHeldBySomeoneSharingItConverts) {
@@ -51,8 +51,8 @@ TEST_F(Win32FilesTest, ListingHeldWithoutSharingIsASharingViolation) {
     WriteBytes(Path("a.bin"), {1});
     WriteBytes(Path("out.asm"), {'x'});
     const THeldOpen Other(Path("out.asm"), 0);
-    ExpectFailures(
-        {{"listing held", File("a.bin"), File("out.asm"), 32, "I/O error 32", File("out.asm")}});
+    ExpectFailures({{"listing held", File("a.bin"), File("out.asm"), 32, "I/O error 32",
+                     File("out.asm"), false}});
 }
 
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
@@ -62,7 +62,7 @@ TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
     if (::GetFileAttributesW(L"Z:\\dev") == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "no full device to write to here";
     WriteBytes(Path("a.bin"), {1, 2, 3});
-    ExpectFailures({{"full disk", File("a.bin"), Full, 101, "Disk full", Full}});
+    ExpectFailures({{"full disk", File("a.bin"), Full, 101, "Disk full", Full, false}});
 }
 
 TEST_F(Win32FilesTest, NulDeviceTakesTheListing) {

@@ -12,6 +12,8 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
 
 # Named listings are assembled with YASM and llvm-ml (MASM syntax) as well.
 BUILD_PACKAGES+=(yasm llvm-14)
+# The tests read the header's date under real locales (de_DE, en_US).
+BUILD_PACKAGES+=(locales-all)
 
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
