@@ -26,11 +26,16 @@ TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
 
 TEST_F(PosixFilesTest, DevicesAndRunningProgramsFail) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
-    ExpectFailures({
+    std::vector<TFailureCase> Cases = {
         {"device as source", "/dev/zero", File("out.asm"), 5, "File access denied", "/dev/zero"},
         {"full device as listing", File("a.bin"), "/dev/full", 101, "Disk full", "/dev/full"},
-        {"running program as listing", File("a.bin"), Self(), 32, "I/O error 32", Self()},
-    });
+    };
+    // Under an emulator this file is only read, and writing it would wreck
+    // the running test.
+    if (ProgramEmulator[0] == '\0')
+        Cases.push_back(
+            {"running program as listing", File("a.bin"), Self(), 32, "I/O error 32", Self()});
+    ExpectFailures(Cases);
 }
 
 TEST_F(PosixFilesTest, NoListingIsMadeForADeviceOrPipe) {

@@ -12,6 +12,10 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales)
 
+# Packages for the Linux builds for other processors, run under emulation.
+CROSS_LINUX_PACKAGES=(g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
+  qemu-user-static googletest)
+
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
