@@ -18,6 +18,3 @@ set(DBLIST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source
 # benchmarks would only measure the emulator.
 set(DBLIST_BUILD_APP OFF CACHE BOOL "The window is built and tested on the host" FORCE)
 set(DBLIST_BUILD_BENCH OFF CACHE BOOL "The benchmarks measure the host build" FORCE)
-# GoogleTest's streaming of results to a socket is not used, and a static
-# program cannot resolve host names anyway.
-set(CMAKE_CXX_FLAGS_INIT "-DGTEST_HAS_STREAM_RESULTS=0")
