@@ -7,6 +7,10 @@
 #include <locale.h>
 #include <sys/time.h>
 
+// The clock reads past 2038 only with a 64-bit time_t; 32-bit systems get it
+// from _TIME_BITS=64, which the build defines for every target.
+static_assert(sizeof(std::time_t) == 8, "build with _TIME_BITS=64");
+
 namespace dblist {
 
 TDateTime Now() {

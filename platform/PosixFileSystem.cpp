@@ -10,6 +10,11 @@
 #include <unistd.h>
 #include <utility>
 
+// Files of 2 GiB and more are opened, sized and read like any other only
+// with 64-bit offsets; 32-bit systems get them from _FILE_OFFSET_BITS=64,
+// which the build defines for every target.
+static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace dblist {
 namespace {
 

@@ -66,6 +66,12 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
 
 } // namespace
 
+std::vector<std::string> ProgramCommand(const std::filesystem::path& program) {
+    if (ProgramEmulator[0] == '\0')
+        return {PathText(program)};
+    return {ProgramEmulator, PathText(program)};
+}
+
 TProcessResult RunProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& scratch,
@@ -119,7 +125,7 @@ TProcessResult RunProgram(const std::filesystem::path& program,
     for (char** Variable = environ; *Variable != nullptr; ++Variable)
         Current.emplace_back(*Variable);
     std::vector<std::string> Environment = ChangedEnvironment(Current, variables);
-    std::vector<std::string> Words{program.string()};
+    std::vector<std::string> Words = ProgramCommand(program);
     Words.insert(Words.end(), arguments.begin(), arguments.end());
     auto Pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> List;

@@ -12,6 +12,10 @@ struct TProcessResult {
     std::string Out, Err;
 };
 
+// The words that start program on this machine: the program alone, or after
+// the emulator that runs this build's programs.
+std::vector<std::string> ProgramCommand(const std::filesystem::path& program);
+
 // Runs program with arguments (UTF-8 on Windows); variables ("NAME=value",
 // or "NAME" alone to drop it) change its environment. Its output is collected
 // through files in scratch.

@@ -53,6 +53,29 @@ void WriteBytes(const std::filesystem::path& path, const TBytes& bytes) {
     ASSERT_EQ(Put, bytes.size()) << "cannot write " << path;
 }
 
+// Through the system's own calls: the C++ library's may be built with
+// 32-bit offsets.
+void WriteSparseFile(const std::filesystem::path& path, std::int64_t size) {
+#ifdef _WIN32
+    const HANDLE File = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(File, INVALID_HANDLE_VALUE) << "cannot write " << path;
+    DWORD Returned = 0;
+    ::DeviceIoControl(File, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &Returned, nullptr);
+    LARGE_INTEGER End;
+    End.QuadPart = size;
+    const bool Sized = ::SetFilePointerEx(File, End, nullptr, FILE_BEGIN) && ::SetEndOfFile(File);
+    ::CloseHandle(File);
+    ASSERT_TRUE(Sized) << "cannot size " << path;
+#else
+    const int File = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(File, 0) << "cannot write " << path;
+    const bool Sized = ::ftruncate(File, size) == 0;
+    ::close(File);
+    ASSERT_TRUE(Sized) << "cannot size " << path;
+#endif
+}
+
 TBytes RandomBytes(std::size_t count, std::uint32_t seed) {
     std::mt19937 Random(seed);
     TBytes Bytes(count);

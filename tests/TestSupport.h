@@ -21,6 +21,9 @@ using TBytes = std::vector<std::uint8_t>;
 TBytes ReadBytes(const std::filesystem::path& path);
 std::string ReadText(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const TBytes& bytes);
+// A file of size bytes that takes no room on the disk: all zeros, written
+// only as its length.
+void WriteSparseFile(const std::filesystem::path& path, std::int64_t size);
 TBytes RandomBytes(std::size_t count, std::uint32_t seed);
 // 0, 1, 2, ... wrapping at 256.
 TBytes CountingBytes(std::size_t count);
@@ -33,6 +36,15 @@ std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>
 // as they are on POSIX), and back.
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFrom(const std::string& text);
+
+// The emulator that runs this build's programs, for builds made for another
+// processor; empty where they run natively. Under an emulator the kernel runs
+// the emulator, not the program: a running program's file is not busy.
+#ifdef DBLIST_PROGRAM_EMULATOR
+inline constexpr char ProgramEmulator[] = DBLIST_PROGRAM_EMULATOR;
+#else
+inline constexpr char ProgramEmulator[] = "";
+#endif
 
 // A program built beside the running test, such as dblist-cli.
 std::filesystem::path ProgramBeside(const std::string& name);

@@ -87,10 +87,14 @@ class CliProgressTest : public TScratchTest {
         posix_spawn_file_actions_init(&Actions);
         posix_spawn_file_actions_adddup2(&Actions, Listing[1], 1);
         posix_spawn_file_actions_adddup2(&Actions, Follower, 2);
-        std::string Program = ProgramBeside("dblist-cli").string(), Source = File("a.bin");
-        char* Argv[] = {Program.data(), Source.data(), nullptr};
+        std::vector<std::string> Words = ProgramCommand(ProgramBeside("dblist-cli"));
+        Words.push_back(File("a.bin"));
+        std::vector<char*> Argv;
+        for (std::string& Word : Words)
+            Argv.push_back(Word.data());
+        Argv.push_back(nullptr);
         pid_t Child = 0;
-        EXPECT_EQ(posix_spawn(&Child, Program.c_str(), &Actions, nullptr, Argv, environ), 0);
+        EXPECT_EQ(posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&Actions);
         ::close(Listing[1]);
         ::close(Follower);

@@ -227,6 +227,13 @@ TEST_F(CliTest, NamesAndSlices) {
     EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\n");
 }
 
+TEST_F(CliTest, InfoOnASourcePast4GiB) {
+    WriteSparseFile(Path("big.bin"), std::int64_t{5} << 30);
+    const TProcessResult Result = Run({"--info", File("big.bin")});
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+    EXPECT_EQ(TextLines(Result.Out), "name: big.bin\nsize: 5368709120\nestimate: 28991029248\n");
+}
+
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
     std::filesystem::create_directory(Path("folder"));
 #ifndef _WIN32

@@ -280,6 +280,28 @@ TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
     EXPECT_TRUE(Files.SourceClosed);
 }
 
+TEST(WriteListingSteps, SizesPast4GiBAreComparedWhole) {
+    // A size answer 4 GiB past the bytes read: cut to 32 bits it would equal
+    // them, and the conversion would end as complete before reading on. Read
+    // whole, the source ends short of its size, which is a failure.
+    const std::int64_t Size = (std::int64_t{1} << 32) + 25;
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(25)};
+    Files.SizeAnswers = {Size, Size};
+    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TListingEnvironment Environment = FixedClock(Files);
+    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
+        Reports.emplace_back(done, total);
+        return true;
+    };
+    const EInOutError Error = RaisedBy([&] { WriteListing("a.bin", "out.asm", Environment); });
+    EXPECT_EQ(Error.ErrorCode(), ErrorReadBeyondEnd);
+    ASSERT_FALSE(Reports.empty());
+    EXPECT_EQ(Reports.front(), std::make_pair(std::int64_t{25}, Size));
+    EXPECT_EQ(Files.ReadCalls, 2) << "read on until the source gives no more";
+    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+}
+
 using HostFileSystemTest = TScratchTest;
 
 TEST_F(HostFileSystemTest, FileExistsForFilesAndDirectoryExistsForFolders) {
@@ -327,6 +349,36 @@ TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {
     SourceFile.Close();
     const EInOutError Error = RaisedBy([&] { SourceFile.Size(); });
     EXPECT_EQ(Error.ErrorCode(), 103) << "a closed source is not read";
+}
+
+TEST_F(SourceFileTest, SparseSourcesOf2GiBAndMore) {
+    // 2 GiB is where signed 32-bit offsets end, 4 GiB where unsigned ones
+    // wrap round.
+    for (const std::int64_t Size :
+         {std::int64_t{1} << 31, (std::int64_t{1} << 32) + 25, std::int64_t{5} << 30}) {
+        SCOPED_TRACE(std::to_string(Size) + " bytes");
+        WriteSparseFile(Path("big.bin"), Size);
+        TSourceFile SourceFile;
+        SourceFile.Open(File("big.bin"));
+        EXPECT_EQ(SourceFile.Size(), Size);
+        TBytes Block(ListingBlockSize, 0xFF);
+        EXPECT_EQ(SourceFile.ReadBlock(Block), ListingBlockSize);
+        EXPECT_EQ(Block, TBytes(ListingBlockSize, 0));
+        SourceFile.Close();
+
+        // A conversion opens it and reports the whole size after its first
+        // read, where it is told to stop.
+        std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+        TListingEnvironment Environment = FixedClock();
+        Environment.Progress = [&](std::int64_t done, std::int64_t total) {
+            Reports.emplace_back(done, total);
+            return false;
+        };
+        EXPECT_EQ(WriteListing(File("big.bin"), File("big.asm"), Environment),
+                  TListingOutcome::Cancelled);
+        const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {{256'000, Size}};
+        EXPECT_EQ(Reports, Expected);
+    }
 }
 
 } // namespace

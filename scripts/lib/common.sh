@@ -19,6 +19,10 @@ BUILD_PACKAGES+=(locales-all)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)
 
+# Packages for the Linux builds for other processors, run under emulation.
+CROSS_LINUX_PACKAGES=(g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
+  qemu-user-static googletest)
+
 ensure_packages() {
   local missing=() package
   for package in "$@"; do
