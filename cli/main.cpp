@@ -18,7 +18,7 @@ void PrintInfo(const std::string& sourcePath) {
     SourceFile.Open(sourcePath);
     const std::int64_t Size = SourceFile.Size();
     SourceFile.Close();
-    std::cout << "name: " << ExtractFileName(sourcePath) << "\nsize: " << Size
+    std::cout << "name: " << ShownFileName(sourcePath) << "\nsize: " << Size
               << "\nestimate: " << EstimateListingSize(Size) << '\n'
               << std::flush;
 }
