@@ -7,7 +7,8 @@ BUILD=${DBLIST_BUILD_DIR:-$ROOT/build}
 
 # Packages for building the converter, its window and running every test.
 BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-dev nasm
-  qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk dpkg-dev desktop-file-utils)
+  qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk dpkg-dev desktop-file-utils
+  locales-all)
 
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales)
