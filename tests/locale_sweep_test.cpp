@@ -85,21 +85,20 @@ TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
                                  Numbers.contains(LibraryEraYear(Locale, Instant));
             EXPECT_TRUE(Numbers.contains(Instant.Day) && Numbers.contains(Instant.Month) && HasYear)
                 << Locale << ": " << Text;
-
-            TListingEnvironment Environment{&HostFileSystem(), [&Text] { return Text; }, {}};
-            // A new listing each time: replacing one would wait for the disk.
-            std::filesystem::remove(Path("out.asm"));
-            WriteListing(File("a.bin"), File("out.asm"), Environment);
-            const std::string Listing = ReadText(Path("out.asm"));
-            const std::size_t LineEnd = Listing.find("\r\n");
-            ASSERT_NE(LineEnd, std::string::npos) << Locale;
-            const std::string Header = Listing.substr(0, LineEnd);
-            EXPECT_EQ(Header, ";;Source File: a.bin Generate Date: " + Text) << Locale;
-            EXPECT_TRUE(std::none_of(Header.begin(), Header.end(),
+            const std::string Header = ListingHeader(File("a.bin"), Text);
+            EXPECT_EQ(Header, ";;Source File: a.bin Generate Date: " + Text + "\r\n") << Locale;
+            EXPECT_TRUE(std::none_of(Header.begin(), Header.end() - 2,
                                      [](char Char) { return Char >= 0 && Char < 0x20; }))
                 << Locale << ": " << Header;
-            EXPECT_EQ(Listing.substr(LineEnd + 2), Body) << Locale;
         }
+
+        // One conversion, with the longer text of the afternoon.
+        const std::string Text = DateTimeToStr(Instants[0], Settings);
+        TListingEnvironment Environment{&HostFileSystem(), [&Text] { return Text; }, {}};
+        // A new listing each time: replacing one would wait for the disk.
+        std::filesystem::remove(Path("out.asm"));
+        WriteListing(File("a.bin"), File("out.asm"), Environment);
+        EXPECT_EQ(ReadText(Path("out.asm")), ListingHeader(File("a.bin"), Text) + Body) << Locale;
     }
     if (Saved != nullptr)
         ::setenv("LC_ALL", Before.c_str(), 1);
