@@ -32,8 +32,10 @@ const TEra* EraOf(const TDateTime& value, const std::vector<TEra>& eras) {
     return nullptr;
 }
 
-std::string YearText(const TDateTime& value, const TFormatSettings& settings, bool inEra) {
-    const TEra* Era = inEra ? EraOf(value, settings.Eras) : nullptr;
+// The year in the era the date falls in; outside every era, the two-digit
+// year, as the C library writes it then.
+std::string EraYearText(const TDateTime& value, const TFormatSettings& settings) {
+    const TEra* Era = EraOf(value, settings.Eras);
     if (Era == nullptr)
         return TwoDigits(value.Year % 100);
     const int Years = Era->CountsDown ? Era->First.Year - value.Year : value.Year - Era->First.Year;
@@ -71,7 +73,7 @@ std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
             Text += Run <= 2 ? TwoDigits(value.Year % 100) : FourDigits(value.Year);
             break;
         case 'e':
-            Text += YearText(value, settings, true);
+            Text += EraYearText(value, settings);
             break;
         case 'g':
             if (const TEra* Era = EraOf(value, settings.Eras))
