@@ -7,6 +7,7 @@
 #include "System.h"
 #include "TerminalProgress.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -30,7 +31,7 @@ void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
-    std::cout << "name: " << ExtractFileName(Name) << "\nsize: " << Size
+    std::cout << "name: " << ShownFileName(Name) << "\nsize: " << Size
               << "\nestimate: " << EstimateListingSize(Size) << '\n'
               << std::flush;
 }
@@ -61,9 +62,49 @@ int Convert(const TCommandLine& command) {
     return Signal == 0 ? EXIT_SUCCESS : InterruptedExitStatus(Signal);
 }
 
+// Text for a terminal: control characters, which could move the cursor or
+// forge a line, are written as \n, \r, \t or \xHH.
+std::string EscapedForTerminal(const std::string& text) {
+    std::string Escaped;
+    for (const char Char : text) {
+        const auto Byte = static_cast<unsigned char>(Char);
+        if (Byte >= 0x20 && Byte != 0x7F) {
+            Escaped += Char;
+            continue;
+        }
+        switch (Char) {
+        case '\n':
+            Escaped += "\\n";
+            break;
+        case '\r':
+            Escaped += "\\r";
+            break;
+        case '\t':
+            Escaped += "\\t";
+            break;
+        default:
+            char Hex[8];
+            std::snprintf(Hex, sizeof Hex, "\\x%02x", Byte);
+            Escaped += Hex;
+        }
+    }
+    return Escaped;
+}
+
+// "dblist-cli: FILE: TEXT." The table's text, with the system's own reason
+// after it where the table has only a number for the code.
+void ReportFailure(const EInOutError& error) {
+    const std::string& Reason = error.SystemReason();
+    const std::string Text = Reason.empty() ? WithFullStop(error.what())
+                                            : std::string(error.what()) + " (" + Reason + ").";
+    std::cerr << "dblist-cli: " << EscapedForTerminal(error.FileName()) << ": "
+              << EscapedForTerminal(Text) << '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    GuardStandardStreams();
     try {
         const TCommandLine Command = ParseCommandLine(CommandLineArguments(argc, argv),
                                                       EnvironmentVariable("SOURCE_DATE_EPOCH"));
@@ -85,8 +126,7 @@ int main(int argc, char** argv) {
         std::cerr << "dblist-cli: " << Error.what() << "\n\n" << UsageText;
         return 2;
     } catch (const EInOutError& Error) {
-        std::cerr << "dblist-cli: " << Error.FileName() << ": " << WithFullStop(Error.what())
-                  << '\n';
+        ReportFailure(Error);
         return EXIT_FAILURE;
     }
 }

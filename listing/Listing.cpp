@@ -187,8 +187,16 @@ TInputFile& TSourceFile::File() {
     return *Input;
 }
 
+std::string ShownFileName(const std::string& sourcePath) {
+    std::string Name = ExtractFileName(sourcePath);
+    for (char& Char : Name)
+        if (static_cast<unsigned char>(Char) < 0x20 || Char == 0x7F)
+            Char = '?';
+    return Name;
+}
+
 std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText) {
-    return SystemText(";;Source File: " + ExtractFileName(sourcePath) +
+    return SystemText(";;Source File: " + ShownFileName(sourcePath) +
                       " Generate Date: " + dateTimeText + "\r\n");
 }
 

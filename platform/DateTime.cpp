@@ -2,7 +2,9 @@
 // settings from strftime patterns. Nothing here asks the system anything.
 #include "DateTime.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <vector>
 
 namespace dblist {
@@ -14,6 +16,30 @@ std::string TwoDigits(int value) {
 
 std::string FourDigits(int value) {
     return TwoDigits(value / 100) + TwoDigits(value % 100);
+}
+
+std::int64_t DayKey(const TDateTime& value) {
+    return std::int64_t{value.Year} * 10000 + value.Month * 100 + value.Day;
+}
+
+const TEra* EraOf(const TDateTime& value, const std::vector<TEra>& eras) {
+    const std::int64_t Day = DayKey(value);
+    for (const TEra& Era : eras) {
+        const std::int64_t First = DayKey(Era.First), Last = DayKey(Era.Last);
+        if (std::min(First, Last) <= Day && Day <= std::max(First, Last))
+            return &Era;
+    }
+    return nullptr;
+}
+
+// The year in the era the date falls in; outside every era, the two-digit
+// year, as the C library writes it then.
+std::string EraYearText(const TDateTime& value, const TFormatSettings& settings) {
+    const TEra* Era = EraOf(value, settings.Eras);
+    if (Era == nullptr)
+        return TwoDigits(value.Year % 100);
+    const int Years = Era->CountsDown ? Era->First.Year - value.Year : value.Year - Era->First.Year;
+    return std::to_string(Era->Offset + Years);
 }
 
 std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
@@ -46,6 +72,13 @@ std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
         case 'y':
             Text += Run <= 2 ? TwoDigits(value.Year % 100) : FourDigits(value.Year);
             break;
+        case 'e':
+            Text += EraYearText(value, settings);
+            break;
+        case 'g':
+            if (const TEra* Era = EraOf(value, settings.Eras))
+                Text += Era->Name;
+            break;
         default:
             Text.append(Run, Token);
         }
@@ -70,11 +103,13 @@ std::string TimeToStr(const TDateTime& value, const TFormatSettings& settings) {
 }
 
 // One piece of a strftime pattern: a conversion (with its '-' flag, which
-// drops leading zeros) or literal text.
+// drops leading zeros, and its 'E' modifier, which counts in the locale's
+// era) or literal text.
 struct TPatternPiece {
     char Conversion = 0; // 0 for literal text
     bool NoPadding = false;
     std::string Literal;
+    bool InEra = false;
 };
 
 std::vector<TPatternPiece> SplitPattern(std::string_view pattern) {
@@ -91,13 +126,14 @@ std::vector<TPatternPiece> SplitPattern(std::string_view pattern) {
         while (At < pattern.size() &&
                std::string_view("-_0^#EO").find(pattern[At]) != std::string_view::npos) {
             Piece.NoPadding |= pattern[At] == '-';
+            Piece.InEra |= pattern[At] == 'E';
             ++At;
         }
         if (At == pattern.size())
             break;
         Piece.Conversion = pattern[At++];
         if (Piece.Conversion == '%') {
-            Piece = {0, false, "%"};
+            Piece = {0, false, "%", false};
             if (!Pieces.empty() && Pieces.back().Conversion == 0) {
                 Pieces.back().Literal += '%';
                 continue;
@@ -144,11 +180,122 @@ bool IsSeparatorChar(const std::string& text) {
     return text.size() == 1 && std::ispunct(static_cast<unsigned char>(text[0]));
 }
 
+bool IsWeekday(char conversion) {
+    return std::string_view("aAuw").find(conversion) != std::string_view::npos;
+}
+
+bool IsMonthName(char conversion) {
+    return std::string_view("bBh").find(conversion) != std::string_view::npos;
+}
+
+TPatternPiece LiteralPiece(std::string text) {
+    return {0, false, std::move(text), false};
+}
+
+// The pieces of a short date, which has every field as a number: a weekday
+// is left out together with the text that joins it to the rest, a century
+// and the year after it make the full year, the era's full year is its own
+// pattern, and a month name becomes the month's number, set apart by a space
+// from a number it would otherwise run into.
+std::vector<TPatternPiece> ShortDatePieces(const std::vector<TPatternPiece>& pieces,
+                                           std::string_view eraFormat) {
+    std::vector<TPatternPiece> Kept;
+    auto Keep = [&Kept](TPatternPiece piece) {
+        if (piece.Conversion == 0 && !Kept.empty() && Kept.back().Conversion == 0)
+            Kept.back().Literal += piece.Literal;
+        else
+            Kept.push_back(std::move(piece));
+    };
+    for (std::size_t At = 0; At < pieces.size(); ++At) {
+        TPatternPiece Piece = pieces[At];
+        const bool TextFollows = At + 1 < pieces.size() && pieces[At + 1].Conversion == 0;
+        if (IsWeekday(Piece.Conversion)) {
+            if (TextFollows)
+                ++At;
+            else if (!Kept.empty() && Kept.back().Conversion == 0)
+                Kept.pop_back();
+            continue;
+        }
+        if (Piece.Conversion == 'Y' && Piece.InEra && !eraFormat.empty()) {
+            for (const TPatternPiece& Part : SplitPattern(eraFormat))
+                if (!(Part.Conversion == 'Y' && Part.InEra))
+                    Keep(Part);
+            continue;
+        }
+        if (Piece.Conversion == 'C' && !Piece.InEra && At + 1 < pieces.size() &&
+            pieces[At + 1].Conversion == 'y') {
+            Keep({'Y', false, {}, false});
+            ++At;
+            continue;
+        }
+        if (IsMonthName(Piece.Conversion)) {
+            if (!Kept.empty() && Kept.back().Conversion != 0)
+                Keep(LiteralPiece(" "));
+            Keep({'m', false, {}, false});
+            if (At + 1 < pieces.size() && !TextFollows && !IsWeekday(pieces[At + 1].Conversion))
+                Keep(LiteralPiece(" "));
+            continue;
+        }
+        Keep(std::move(Piece));
+    }
+    return Kept;
+}
+
+// The entries of a C library's era list (ERA), and the pattern of the first
+// one's full year (what %EY stands for).
+std::vector<TEra> ReadEras(std::string_view eras, std::string& firstFormat) {
+    auto Number = [](std::string_view text, int& value) {
+        const auto [End, Error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return Error == std::errc() && End == text.data() + text.size();
+    };
+    // "2020/01/01", "-543/01/01" (543 BC: there is no year 0), "+*" or "-*".
+    auto Date = [&Number](std::string_view text, TDateTime& date) {
+        if (text == "-*" || text == "+*") {
+            date = {text[0] == '-' ? -1'000'000 : 1'000'000, 1, 1};
+            return true;
+        }
+        const auto First = text.find('/', 1), Second = text.find('/', First + 1);
+        if (First == std::string_view::npos || Second == std::string_view::npos ||
+            !Number(text.substr(0, First), date.Year) ||
+            !Number(text.substr(First + 1, Second - First - 1), date.Month) ||
+            !Number(text.substr(Second + 1), date.Day))
+            return false;
+        if (date.Year < 0)
+            ++date.Year;
+        return true;
+    };
+    std::vector<TEra> Eras;
+    while (!eras.empty()) {
+        const auto End = eras.find(';');
+        std::string_view Entry = eras.substr(0, End);
+        eras = End == std::string_view::npos ? std::string_view() : eras.substr(End + 1);
+        std::string_view Fields[5];
+        bool Complete = true;
+        for (auto& Field : Fields) {
+            const auto Colon = Entry.find(':');
+            Complete &= Colon != std::string_view::npos;
+            Field = Entry.substr(0, Colon);
+            Entry = Colon == std::string_view::npos ? std::string_view() : Entry.substr(Colon + 1);
+        }
+        TEra Era;
+        if (!Complete || (Fields[0] != "+" && Fields[0] != "-") || !Number(Fields[1], Era.Offset) ||
+            !Date(Fields[2], Era.First) || !Date(Fields[3], Era.Last))
+            continue;
+        Era.CountsDown = Fields[0] == "-";
+        Era.Name = Fields[4];
+        if (Eras.empty())
+            firstFormat = Entry;
+        Eras.push_back(std::move(Era));
+    }
+    return Eras;
+}
+
 // A date pattern in the settings' notation. When every literal between two
 // fields is the same punctuation character, that character becomes the date
 // separator; other text is kept in quotes.
-void ReadDatePattern(std::string_view pattern, TFormatSettings& settings) {
-    const auto Pieces = SplitPattern(ExpandPattern(pattern, {}));
+void ReadDatePattern(std::string_view pattern, std::string_view eraFormat,
+                     TFormatSettings& settings) {
+    const auto Pieces = ShortDatePieces(SplitPattern(ExpandPattern(pattern, {})), eraFormat);
     std::string Separator;
     bool OneSeparator = true;
     for (std::size_t At = 1; At + 1 < Pieces.size(); ++At) {
@@ -178,12 +325,16 @@ void ReadDatePattern(std::string_view pattern, TFormatSettings& settings) {
             Format += Piece.NoPadding ? "M" : "MM";
             break;
         case 'y':
-            Format += "yy";
+            Format += Piece.InEra ? "e" : "yy";
             break;
         case 'Y':
             Format += "yyyy";
             break;
-        default: // names of days and months have no place in a short date
+        case 'C':
+            if (Piece.InEra)
+                Format += "g";
+            break;
+        default:
             break;
         }
     }
@@ -251,11 +402,13 @@ TDateTime UtcFromUnixTime(std::int64_t seconds) {
 
 TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::string_view timeFormat,
                                            std::string_view twelveHourFormat, std::string_view am,
-                                           std::string_view pm) {
+                                           std::string_view pm, std::string_view eras) {
     TFormatSettings Settings;
     Settings.TimeAMString = am;
     Settings.TimePMString = pm;
-    ReadDatePattern(dateFormat, Settings);
+    std::string EraFormat;
+    Settings.Eras = ReadEras(eras, EraFormat);
+    ReadDatePattern(dateFormat, EraFormat, Settings);
     Settings.TwelveHourClock = false;
     Settings.HourLeadingZero = true;
     ReadTimePattern(timeFormat, twelveHourFormat, Settings);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dblist {
 
@@ -18,11 +19,24 @@ struct TDateTime {
     int Millisecond = 0;
 };
 
+// Years that a locale counts from a start of its own, such as the Buddhist
+// era: a date from First to Last (either may come first) is in year
+// Offset + (its year - First's year) of the era, or Offset + (First's year -
+// its year) when the era counts down. Unbounded ends hold the earliest or
+// latest date there is.
+struct TEra {
+    TDateTime First, Last;
+    int Offset = 1;
+    bool CountsDown = false;
+    std::string Name;
+};
+
 // How the user's locale writes dates and times.
 struct TFormatSettings {
-    // Tokens: d and dd (day), M and MM (month), yy and yyyy (year), "/" for
-    // DateSeparator; text in single quotes is written as it stands, and any
-    // other character too.
+    // Tokens: d and dd (day), M and MM (month), yy and yyyy (year), e (the
+    // year in the era the date falls in, or yy outside every era), g (the
+    // era's name), "/" for DateSeparator; text in single quotes is written as
+    // it stands, and any other character too.
     std::string ShortDateFormat = "M/d/yyyy";
     std::string DateSeparator = "/";
     std::string TimeSeparator = ":";
@@ -31,6 +45,7 @@ struct TFormatSettings {
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
     bool DesignatorBeforeTime = false;
+    std::vector<TEra> Eras;
 };
 
 // The date, then a space and the time unless the time is exactly midnight
@@ -51,9 +66,12 @@ TFormatSettings UserFormatSettings();
 TFormatSettings CLocaleFormatSettings();
 
 // Settings from a C library's strftime patterns for date (D_FMT), time
-// (T_FMT) and 12-hour time (T_FMT_AMPM) and its AM and PM strings.
+// (T_FMT) and 12-hour time (T_FMT_AMPM), its AM and PM strings and its eras
+// (ERA: entries "direction:offset:first:last:name:format", separated by ';').
+// A short date names no month and no weekday: a month name becomes the
+// month's number, a weekday name is left out with the text that joins it.
 TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::string_view timeFormat,
                                            std::string_view twelveHourFormat, std::string_view am,
-                                           std::string_view pm);
+                                           std::string_view pm, std::string_view eras = {});
 
 } // namespace dblist

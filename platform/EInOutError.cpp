@@ -31,8 +31,23 @@ std::string WithFullStop(const std::string& message) {
     return message + '.';
 }
 
+namespace {
+
+bool HasTextOfItsOwn(int errorCode) {
+    return IoErrorText(errorCode) != "I/O error " + std::to_string(errorCode);
+}
+
+} // namespace
+
 EInOutError::EInOutError(int errorCode, std::string fileName)
     : EInOutError(errorCode, IoErrorText(errorCode), std::move(fileName)) {}
+
+EInOutError EInOutError::FromSystem(int errorCode, std::string fileName, std::string systemReason) {
+    EInOutError Error(errorCode, std::move(fileName));
+    if (!HasTextOfItsOwn(errorCode))
+        Error.Reason = std::move(systemReason);
+    return Error;
+}
 
 EInOutError::EInOutError(int errorCode, const std::string& message, std::string fileName)
     : std::runtime_error(message), Code(errorCode), File(std::move(fileName)) {}

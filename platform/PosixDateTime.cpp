@@ -37,7 +37,7 @@ TFormatSettings UserFormatSettings() {
     const TFormatSettings Settings =
         FormatSettingsFromPatterns(::nl_langinfo_l(D_FMT, User), ::nl_langinfo_l(T_FMT, User),
                                    ::nl_langinfo_l(T_FMT_AMPM, User), ::nl_langinfo_l(AM_STR, User),
-                                   ::nl_langinfo_l(PM_STR, User));
+                                   ::nl_langinfo_l(PM_STR, User), ::nl_langinfo_l(ERA, User));
     ::freelocale(User);
     return Settings;
 }

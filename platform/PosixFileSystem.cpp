@@ -5,7 +5,9 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -73,9 +75,22 @@ int CodeFromErrno(int error, const std::string& path) {
     return ErrorGenFailure;
 }
 
+// The C library's text for an error, from either flavour of strerror_r.
+[[maybe_unused]] std::string ErrnoTextFrom(int result, const char* buffer) {
+    return result == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] std::string ErrnoTextFrom(const char* result, const char*) {
+    return result;
+}
+
+std::string ErrnoText(int error) {
+    char Buffer[256] = "";
+    return ErrnoTextFrom(::strerror_r(error, Buffer, sizeof Buffer), Buffer);
+}
+
 [[noreturn]] void RaiseFromErrno(const std::string& path) {
     const int Error = errno;
-    throw EInOutError(CodeFromErrno(Error, path), path);
+    throw EInOutError::FromSystem(CodeFromErrno(Error, path), path, ErrnoText(Error));
 }
 
 struct stat StatOf(int fd, const std::string& path) {
@@ -87,6 +102,41 @@ struct stat StatOf(int fd, const std::string& path) {
 
 TFileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// One conversion writes a listing at a time, as on Windows, where a listing is
+// open for writing while others may only read it; a second one is refused
+// with the sharing violation before it changes anything. The lock belongs to
+// the open file, not to the process: a second conversion in the same process
+// (the window's) is refused as well, and closing some other descriptor of the
+// file does not let go of it, as it would with a process's record lock. Open
+// file description locks also reach across NFS; where there are none, flock
+// takes their place. A file system that has no locks at all is written
+// without one. Devices and pipes are never locked: two conversions may well
+// write to /dev/null at once.
+void LockListing(int fd, const std::string& path) {
+    if (!S_ISREG(StatOf(fd, path).st_mode))
+        return;
+#ifdef F_OFD_SETLK
+    struct flock Lock {};
+    Lock.l_type = F_WRLCK;
+    Lock.l_whence = SEEK_SET;
+    int Result = ::fcntl(fd, F_OFD_SETLK, &Lock);
+    if (Result != 0 && errno == EINVAL)
+        Result = ::flock(fd, LOCK_EX | LOCK_NB);
+#else
+    const int Result = ::flock(fd, LOCK_EX | LOCK_NB);
+#endif
+    if (Result == 0)
+        return;
+    const int Error = errno;
+    if (Error == EAGAIN || Error == EWOULDBLOCK || Error == EACCES)
+        throw EInOutError::FromSystem(ErrorSharingViolation, path,
+                                      "The file is being written by another process");
+    if (Error == ENOLCK || Error == EOPNOTSUPP || Error == EINVAL)
+        return;
+    errno = Error;
+    RaiseFromErrno(path);
 }
 
 // An open descriptor with the path it came from; closes quietly when dropped.
@@ -234,7 +284,9 @@ class TPosixFileSystem final : public TFileSystem {
         const int Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
         if (Fd < 0)
             RaiseFromErrno(path);
-        return std::make_unique<TPosixOutputFile>(Fd, path);
+        auto Listing = std::make_unique<TPosixOutputFile>(Fd, path);
+        LockListing(Fd, path);
+        return Listing;
     }
 
     void Remove(const std::string& path) override {

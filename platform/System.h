@@ -19,6 +19,14 @@ std::optional<std::string> EnvironmentVariable(const char* name);
 // True when standard error goes to a terminal, where a progress line helps.
 bool StandardErrorIsTerminal();
 
+// Standard input, output or error that the program was started without get
+// the null device, opened the other way round (standard output for reading
+// only), so that no file the program opens takes their place, and using one
+// still fails as on a closed descriptor. Without this a source opened while
+// standard output is closed would become standard output. Nothing to do on
+// Windows, where no file becomes a standard handle by chance.
+void GuardStandardStreams();
+
 // Text as 8-bit text files of this system hold it: unchanged on POSIX, in
 // the ANSI code page on Windows (characters it lacks become '?').
 std::string SystemText(const std::string& text);

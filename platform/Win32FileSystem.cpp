@@ -12,19 +12,34 @@
 namespace dblist {
 namespace {
 
-int CodeFromLastError() {
-    const DWORD Error = ::GetLastError();
-    switch (Error) {
+int CodeFromError(DWORD error) {
+    switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ErrorDiskFull;
     default:
-        return static_cast<int>(Error);
+        return static_cast<int>(error);
     }
 }
 
+// The system's own words for an error code, without the full stop and line
+// break its messages end in; empty when it has none.
+std::string SystemMessage(DWORD error) {
+    wchar_t* Buffer = nullptr;
+    const DWORD Length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
+    std::wstring Text(Buffer != nullptr ? Buffer : L"", Length);
+    ::LocalFree(Buffer);
+    while (!Text.empty() && (Text.back() == L'.' || Text.back() == L' ' || Text.back() == L'\r' ||
+                             Text.back() == L'\n'))
+        Text.pop_back();
+    return Utf8FromWide(Text);
+}
+
 [[noreturn]] void RaiseLastError(const std::string& path) {
-    throw EInOutError(CodeFromLastError(), path);
+    const DWORD Error = ::GetLastError();
+    throw EInOutError::FromSystem(CodeFromError(Error), path, SystemMessage(Error));
 }
 
 // An open handle with the path it came from; closes quietly when dropped.

@@ -62,6 +62,8 @@ bool StandardErrorIsTerminal() {
     return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &Mode) != 0;
 }
 
+void GuardStandardStreams() {}
+
 std::string SystemText(const std::string& text) {
     return NarrowFromWide(CP_ACP, WideFromUtf8(text));
 }

@@ -48,7 +48,8 @@ std::string ReadText(const std::filesystem::path& path) {
 void WriteBytes(const std::filesystem::path& path, const TBytes& bytes) {
     std::FILE* Out = OpenFile(path, true);
     ASSERT_NE(Out, nullptr) << "cannot write " << path;
-    const std::size_t Put = std::fwrite(bytes.data(), 1, bytes.size(), Out);
+    // An empty vector's data may be null, which fwrite must not be given.
+    const std::size_t Put = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), Out);
     ASSERT_EQ(std::fclose(Out), 0);
     ASSERT_EQ(Put, bytes.size()) << "cannot write " << path;
 }

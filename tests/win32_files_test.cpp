@@ -55,6 +55,19 @@ TEST_F(Win32FilesTest, ListingHeldWithoutSharingIsASharingViolation) {
                      File("out.asm"), false}});
 }
 
+TEST_F(Win32FilesTest, ListingBeingWrittenTakesNoSecondConversion) {
+    // Held as a conversion holds its listing: open for writing, others may
+    // only read it.
+    WriteBytes(Path("a.bin"), {1});
+    WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
+    auto Held = HostFileSystem().OpenListing(File("out.asm"));
+    ExpectFailures({{"listing being written", File("a.bin"), File("out.asm"), 32, "I/O error 32",
+                     File("out.asm")}});
+    EXPECT_EQ(ReadText(Path("out.asm")), "keep");
+    Held->Close();
+    EXPECT_EQ(Convert({1}), Header("a.bin") + "\r\nDB 001h");
+}
+
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
     // Wine shows the host's /dev/full as Z:\dev\full; the system reports
     // its own full-disk code there, which the program reads as "Disk full".

@@ -1,0 +1,129 @@
+// One listing, one writer: a conversion into a listing that another one is
+// writing fails with the sharing violation and leaves it as it was, whether
+// the other writer is another process or the same one.
+#include "ListingTestSupport.h"
+#include "Process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dblist::test {
+namespace {
+
+using ListingLockTest = WriteListingTest;
+
+const std::string LockedText = "I/O error 32 (The file is being written by another process).";
+
+// A conversion in a process of its own that stops after its first block,
+// with the listing open and partly written, until it is let go on.
+class THeldConversion {
+  public:
+    THeldConversion(const std::string& source, const std::string& listing) {
+        if (::pipe(ToParent) != 0 || ::pipe(ToChild) != 0)
+            return;
+        Child = ::fork();
+        if (Child != 0)
+            return;
+        TListingEnvironment Environment = FixedClock();
+        bool Held = false;
+        Environment.Progress = [&](std::int64_t, std::int64_t) {
+            if (!std::exchange(Held, true)) {
+                char Signal = 'h';
+                if (::write(ToParent[1], &Signal, 1) != 1 || ::read(ToChild[0], &Signal, 1) != 1)
+                    ::_exit(3);
+            }
+            return true;
+        };
+        try {
+            WriteListing(source, listing, Environment);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+
+    // Waits until the conversion is held; false if it ended first.
+    bool WaitUntilHeld() {
+        char Signal = 0;
+        return Child > 0 && ::read(ToParent[0], &Signal, 1) == 1;
+    }
+
+    // Lets the conversion go on and returns its exit code.
+    int Finish() {
+        char Signal = 'g';
+        if (::write(ToChild[1], &Signal, 1) != 1)
+            return -1;
+        int Status = 0;
+        ::waitpid(Child, &Status, 0);
+        return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    }
+
+    ~THeldConversion() {
+        for (const int Fd : {ToParent[0], ToParent[1], ToChild[0], ToChild[1]})
+            if (Fd >= 0)
+                ::close(Fd);
+        if (Child > 0)
+            ::waitpid(Child, nullptr, 0);
+    }
+
+  private:
+    int ToParent[2] = {-1, -1}, ToChild[2] = {-1, -1};
+    pid_t Child = -1;
+};
+
+TEST_F(ListingLockTest, SecondConversionIntoAListingBeingWrittenFails) {
+    const TBytes Source = RandomBytes(600'000, 8);
+    WriteBytes(Path("a.bin"), Source);
+    WriteBytes(Path("b.bin"), {1, 2, 3});
+    THeldConversion First(File("a.bin"), File("same.asm"));
+    ASSERT_TRUE(First.WaitUntilHeld());
+    const std::string PartWritten = ReadText(Path("same.asm"));
+    ASSERT_GT(PartWritten.size(), Header("a.bin").size());
+
+    // Another process: dblist-cli as make -j would start it.
+    const TProcessResult Second = RunProgram(
+        ProgramBeside("dblist-cli"), {File("b.bin"), File("same.asm")}, Folder, {"LC_ALL=C"});
+    EXPECT_EQ(Second.ExitCode, 1);
+    EXPECT_EQ(Second.Err, "dblist-cli: " + File("same.asm") + ": " + LockedText + "\n");
+    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+
+    // This process, as the window converts.
+    const EInOutError Error =
+        RaisedBy([&] { WriteListing(File("b.bin"), File("same.asm"), FixedClock()); });
+    EXPECT_EQ(Error.ErrorCode(), 32);
+    EXPECT_EQ(Error.what(), std::string("I/O error 32"));
+    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+
+    EXPECT_EQ(First.Finish(), 0);
+    EXPECT_TRUE(ReadText(Path("same.asm")) == Header("a.bin") + ReferenceDbLines(Source));
+    // Done, the first lets go of the listing.
+    WriteListing(File("b.bin"), File("same.asm"), FixedClock());
+    EXPECT_EQ(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
+}
+
+TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
+    WriteBytes(Path("a.bin"), {7});
+    WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
+    auto Held = HostFileSystem().OpenListing(File("out.asm"));
+    const EInOutError Error =
+        RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), FixedClock()); });
+    EXPECT_EQ(Error.ErrorCode(), 32);
+    EXPECT_EQ(ReadText(Path("out.asm")), "keep");
+    // Closing another descriptor of the same file keeps the lock.
+    HostFileSystem().OpenSource(File("out.asm"))->Close();
+    EXPECT_EQ(
+        RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), FixedClock()); }).ErrorCode(),
+        32);
+    Held->Close();
+    WriteListing(File("a.bin"), File("out.asm"), FixedClock());
+    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 007h");
+}
+
+TEST_F(ListingLockTest, DevicesTakeAnyNumberOfConversions) {
+    WriteBytes(Path("a.bin"), {7});
+    auto Held = HostFileSystem().OpenListing("/dev/null");
+    EXPECT_EQ(WriteListing(File("a.bin"), "/dev/null", FixedClock()), TListingOutcome::Written);
+}
+
+} // namespace
+} // namespace dblist::test
