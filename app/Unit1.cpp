@@ -88,7 +88,7 @@ void TForm1::SelectSource(const std::string& path) {
     const std::int64_t Size = SourceFile.Size();
     SourceFile.Close();
 
-    Label1->SetCaption(Label1Caption + ExtractFileName(path));
+    Label1->SetCaption(Label1Caption + ShownFileName(path));
     Label2->SetCaption(Label2Caption + std::to_string(Size) + " Bytes");
     Label3->SetCaption(Label3Caption + std::to_string(EstimateListingSize(Size)));
     SourcePath = path;
