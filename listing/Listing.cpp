@@ -4,6 +4,7 @@
 #include "DbFormatter.h"
 #include "EInOutError.h"
 #include "System.h"
+#include "WriteBehindFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,34 +27,42 @@ void RefuseSameFile(TSourceFile& source, TOutputFile& listing, const std::string
 
 // The header, then the DB lines of every block until the bytes read reach
 // the source's size or a read finds no more (the source shrank meanwhile),
-// or until the progress report asks to stop.
+// or until the progress report asks to stop. The text of each read goes to
+// a listing file through a writer thread while the next read is formatted;
+// devices and pipes are written in line.
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment) {
     const std::string Header = ListingHeader(
         sourcePath, environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
     std::vector<std::uint8_t> Bytes(ReadSize);
-    std::vector<char> Text(Header.size() + FormattedDbBlockSize(ReadSize) + DbFormatterSlack);
-    std::memcpy(Text.data(), Header.data(), Header.size());
-    std::size_t Pending = Header.size();
+    TWriteBehindFile Output(listing,
+                            Header.size() + FormattedDbBlockSize(ReadSize) + DbFormatterSlack,
+                            listing.IsPlainFile());
+    return Output.Run([&] {
+        std::span<char> Text = Output.Buffer();
+        std::memcpy(Text.data(), Header.data(), Header.size());
+        std::size_t Pending = Header.size();
 
-    std::int64_t Total = 0;
-    for (;;) {
-        const std::size_t Count = source.ReadBlock(Bytes);
-        Total += static_cast<std::int64_t>(Count);
-        for (std::size_t At = 0; At < Count; At += ListingBlockSize)
-            Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
-                                     Text.data() + Pending);
-        listing.Write({Text.data(), Pending});
-        Pending = 0;
-        const std::int64_t Size = source.Size();
-        const bool Complete = Count == 0 || Size == Total;
-        const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
-        if (Complete)
-            return TListingOutcome::Written;
-        if (!GoOn)
-            return TListingOutcome::Cancelled;
-    }
+        std::int64_t Total = 0;
+        for (;;) {
+            const std::size_t Count = source.ReadBlock(Bytes);
+            Total += static_cast<std::int64_t>(Count);
+            for (std::size_t At = 0; At < Count; At += ListingBlockSize)
+                Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
+                                         Text.data() + Pending);
+            Output.Write({Text.data(), Pending});
+            Pending = 0;
+            const std::int64_t Size = source.Size();
+            const bool Complete = Count == 0 || Size == Total;
+            const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
+            if (Complete)
+                return TListingOutcome::Written;
+            if (!GoOn)
+                return TListingOutcome::Cancelled;
+            Text = Output.Buffer();
+        }
+    });
 }
 
 } // namespace
