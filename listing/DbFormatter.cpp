@@ -43,6 +43,8 @@ std::vector<TDbFormatter> ProbeFormatters() {
         Found.push_back({"ssse3", Vector.Ssse3});
     if (Vector.Avx2 != nullptr)
         Found.push_back({"avx2", Vector.Avx2});
+    if (Vector.Avx512 != nullptr)
+        Found.push_back({"avx512vbmi", Vector.Avx512});
     return Found;
 }
 

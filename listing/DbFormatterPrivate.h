@@ -14,6 +14,7 @@ namespace dblist::detail {
 struct TVectorFormatters {
     TFormatDbBlock* Ssse3 = nullptr;
     TFormatDbBlock* Avx2 = nullptr;
+    TFormatDbBlock* Avx512 = nullptr;
 };
 TVectorFormatters X86VectorFormatters();
 

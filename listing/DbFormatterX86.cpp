@@ -1,5 +1,6 @@
 // The vector formatters of x86-64: a line of ten bytes from one 16-byte load,
-// written as 64 bytes whose last ten the next line overwrites. Each output
+// written as 64 bytes (four, two or one store) whose last ten the next line
+// overwrites. Each output
 // byte is picked by a shuffle table built from the line's layout: a source
 // byte's high or low nibble, looked up as a hexadecimal digit, or a constant.
 // They are compiled for their instruction sets with target attributes and
@@ -28,7 +29,10 @@ struct TShuffleTables {
     alignas(64) std::uint8_t MaskHigh[64];
     alignas(64) std::uint8_t MaskLow[64];
     alignas(64) std::uint8_t Adjust[64];
-    alignas(32) char Digits[32];
+    // The same source bytes for a permute across all 64 bytes, which takes
+    // the index's low six bits and has no zeroing bit.
+    alignas(64) std::uint8_t Permute[64];
+    alignas(64) char Digits[64];
 };
 
 constexpr TShuffleTables MakeShuffleTables() {
@@ -41,8 +45,10 @@ constexpr TShuffleTables MakeShuffleTables() {
         Tables.MaskLow[At] = Layout.Kinds[At] == TLineLayout::Low ? 0x0F : 0;
         Tables.Adjust[At] = static_cast<std::uint8_t>(Layout.Character[At] - '0');
     }
-    for (std::size_t At = 0; At < 32; ++At)
+    for (std::size_t At = 0; At < 64; ++At) {
+        Tables.Permute[At] = Tables.Spread[At] & 0x3F;
         Tables.Digits[At] = "0123456789ABCDEF"[At % 16];
+    }
     return Tables;
 }
 
@@ -96,6 +102,24 @@ __attribute__((target("avx2"))) inline void FormatLineAvx2(const std::uint8_t* b
     }
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void
+FormatLineAvx512(const std::uint8_t* bytes, char* out) {
+    // The zero-masking forms with every lane kept: GCC 12 warns of the plain
+    // forms' undefined start value as uninitialised.
+    const __m512i Source =
+        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(As<__m128i>(bytes)));
+    const __m512i Spread = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, _mm512_load_si512(As<__m512i>(Tables.Permute)), Source);
+    const __m512i Nibbles =
+        _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(Spread, 4),
+                                         _mm512_load_si512(As<__m512i>(Tables.MaskHigh))),
+                        _mm512_and_si512(Spread, _mm512_load_si512(As<__m512i>(Tables.MaskLow))));
+    const __m512i Text =
+        _mm512_add_epi8(_mm512_shuffle_epi8(_mm512_load_si512(As<__m512i>(Tables.Digits)), Nibbles),
+                        _mm512_load_si512(As<__m512i>(Tables.Adjust)));
+    _mm512_storeu_si512(out, Text);
+}
+
 // The block's end: at most a full line and a part, which are formatted from
 // a zero-padded copy so that no load reaches past the block.
 template <typename TLine>
@@ -131,6 +155,17 @@ __attribute__((target("avx2"))) std::size_t FormatDbBlockAvx2(const std::uint8_t
     return static_cast<std::size_t>(out - Start);
 }
 
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t
+FormatDbBlockAvx512(const std::uint8_t* block, std::size_t count, char* out) {
+    char* const Start = out;
+    for (; count >= LoadBytes; count -= LineBytes, block += LineBytes, out += LineText)
+        FormatLineAvx512(block, out);
+    if (count > 0)
+        out = FormatTail(block, count, out,
+                         [](const std::uint8_t* bytes, char* at) { FormatLineAvx512(bytes, at); });
+    return static_cast<std::size_t>(out - Start);
+}
+
 } // namespace
 
 TVectorFormatters X86VectorFormatters() {
@@ -140,6 +175,8 @@ TVectorFormatters X86VectorFormatters() {
         Found.Ssse3 = FormatDbBlockSsse3;
     if (__builtin_cpu_supports("avx2"))
         Found.Avx2 = FormatDbBlockAvx2;
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
+        Found.Avx512 = FormatDbBlockAvx512;
     return Found;
 }
 
