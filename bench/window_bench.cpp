@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 using namespace dblist;
 
@@ -73,8 +74,13 @@ int main(int argc, char* argv[]) {
     App.CreateForm(Form1);
     Form1->Show();
     TUser User(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-    Form1->Button1Click(nullptr);
-    Form1->Button2Click(nullptr);
+    try {
+        Form1->Button1Click(nullptr);
+        Form1->Button2Click(nullptr);
+    } catch (const std::exception& Error) {
+        std::fprintf(stderr, "dblist_window_bench: %s\n", Error.what());
+        return 1;
+    }
     if (User.Message != QString::fromUtf8("生成完毕！")) {
         std::fprintf(stderr, "dblist_window_bench: %s\n", User.Message.toLocal8Bit().constData());
         return 1;

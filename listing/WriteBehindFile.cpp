@@ -8,10 +8,7 @@ namespace dblist {
 TWriteBehindFile::TWriteBehindFile(TOutputFile& target, std::size_t bufferSize, bool behind)
     : Target(target), Behind(behind), Buffers{std::make_unique_for_overwrite<char[]>(bufferSize),
                                               std::make_unique_for_overwrite<char[]>(bufferSize)},
-      BufferSize(bufferSize) {
-    if (Behind)
-        Writer = std::thread([this] { WriterLoop(); });
-}
+      BufferSize(bufferSize) {}
 
 TWriteBehindFile::~TWriteBehindFile() {
     {
@@ -62,12 +59,16 @@ std::span<char> TWriteBehindFile::Buffer() {
 }
 
 void TWriteBehindFile::Write(std::span<const char> data) {
+    // The first part goes straight on, so that a listing of one part is
+    // written without starting a thread at all.
+    if (!Behind || FirstWrite) {
+        FirstWrite = false;
+        WriteInLine(data);
+        return;
+    }
+    if (!Writer.joinable())
+        Writer = std::thread([this] { WriterLoop(); });
     while (!data.empty()) {
-        if (!Behind) {
-            RaiseFailure();
-            Target.Write(data);
-            return;
-        }
         const std::span<char> Free = Buffer();
         const std::size_t Count = std::min(data.size(), Free.size());
         if (data.data() != Free.data())
@@ -80,6 +81,17 @@ void TWriteBehindFile::Write(std::span<const char> data) {
         }
         Changed.notify_all();
         data = data.subspan(Count);
+    }
+}
+
+// Only while there is no writer thread.
+void TWriteBehindFile::WriteInLine(std::span<const char> data) {
+    RaiseFailure();
+    try {
+        Target.Write(data);
+    } catch (...) {
+        Failure = std::current_exception();
+        throw;
     }
 }
 

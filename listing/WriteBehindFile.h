@@ -16,9 +16,9 @@ namespace dblist {
 
 // Passes what is written on to target from a writer thread, through two
 // buffers of its own: while one is being written, the caller fills the
-// other. Steps keep their order and their failures: the first write that
-// fails ends the writing (nothing after it reaches target), and its
-// EInOutError is raised by the caller's next step here.
+// other. The thread starts with the second write. Steps keep their order and their failures: the
+// first write that fails ends the writing (nothing after it reaches target), and its EInOutError is
+// raised by the caller's next step here.
 class TWriteBehindFile final : public TOutputFile {
   public:
     // bufferSize: the most one Write passes on at a time. Unless behind,
@@ -60,6 +60,7 @@ class TWriteBehindFile final : public TOutputFile {
 
   private:
     void WriterLoop();
+    void WriteInLine(std::span<const char> data);
     // Waits until nothing is queued; raises the writer's failure, if any.
     void Drain();
     void RaiseFailure();
@@ -75,6 +76,7 @@ class TWriteBehindFile final : public TOutputFile {
     int Filling = 0;
     int Queued = 0;
     bool Stopping = false;
+    bool FirstWrite = true;
     std::exception_ptr Failure;
     std::mutex Lock;
     std::condition_variable Changed;
