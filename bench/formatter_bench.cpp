@@ -11,7 +11,8 @@
 
 namespace {
 
-void FormatBlocks(benchmark::State& state) {
+// Every formatter this processor runs, on one block of random bytes.
+void FormatBlocks(benchmark::State& state, dblist::TFormatDbBlock* format) {
     const std::size_t Count = dblist::ListingBlockSize;
     std::vector<std::uint8_t> Block(Count);
     std::mt19937 Random(1);
@@ -19,12 +20,18 @@ void FormatBlocks(benchmark::State& state) {
         Byte = static_cast<std::uint8_t>(Random());
     std::vector<char> Text(dblist::FormattedDbBlockSize(Count) + dblist::DbFormatterSlack);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dblist::FormatDbBlock(Block.data(), Count, Text.data()));
+        benchmark::DoNotOptimize(format(Block.data(), Count, Text.data()));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Count));
 }
-BENCHMARK(FormatBlocks);
+
+const bool FormattersRegistered = [] {
+    for (const auto& Formatter : dblist::AvailableDbFormatters())
+        benchmark::RegisterBenchmark((std::string("FormatBlocks/") + Formatter.Name).c_str(),
+                                     FormatBlocks, Formatter.Format);
+    return true;
+}();
 
 // A whole conversion of a 64 MiB source (in the page cache) to /dev/null,
 // without (0) and with (1) a progress report after every read: the report

@@ -1,7 +1,9 @@
 #include "DbFormatter.h"
+#include "DbFormatterPrivate.h"
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace dblist {
 namespace {
@@ -33,9 +35,29 @@ inline char* FormatLine(const std::uint8_t* bytes, std::size_t count, char* out)
     return out - 1;
 }
 
+// The formatters of this processor, probed once.
+std::vector<TDbFormatter> ProbeFormatters() {
+    std::vector<TDbFormatter> Found = {{"table", detail::FormatDbBlockPortable}};
+    const detail::TVectorFormatters Vector = detail::X86VectorFormatters();
+    if (Vector.Ssse3 != nullptr)
+        Found.push_back({"ssse3", Vector.Ssse3});
+    if (Vector.Avx2 != nullptr)
+        Found.push_back({"avx2", Vector.Avx2});
+    if (Vector.Avx512 != nullptr)
+        Found.push_back({"avx512vbmi", Vector.Avx512});
+    return Found;
+}
+
+const std::vector<TDbFormatter>& Formatters() {
+    static const std::vector<TDbFormatter> Found = ProbeFormatters();
+    return Found;
+}
+
 } // namespace
 
-std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out) {
+namespace detail {
+
+std::size_t FormatDbBlockPortable(const std::uint8_t* block, std::size_t count, char* out) {
     char* const Start = out;
     const std::uint8_t* const FullLinesEnd = block + count / 10 * 10;
     for (; block != FullLinesEnd; block += 10)
@@ -43,6 +65,17 @@ std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* ou
     if (count % 10 != 0)
         out = FormatLine(block, count % 10, out);
     return static_cast<std::size_t>(out - Start);
+}
+
+} // namespace detail
+
+std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out) {
+    static TFormatDbBlock* const Best = Formatters().back().Format;
+    return Best(block, count, out);
+}
+
+std::span<const TDbFormatter> AvailableDbFormatters() {
+    return Formatters();
 }
 
 } // namespace dblist

@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace dblist {
 
-// Bytes past the formatted text that FormatDbBlock may scribble on: each
-// entry is stored eight bytes at a time.
-inline constexpr std::size_t DbFormatterSlack = 8;
+// Bytes past the formatted text that a formatter may scribble on: the
+// vector formatters store every line as 64 bytes, however short it is.
+inline constexpr std::size_t DbFormatterSlack = 64;
 
 // The size of the text FormatDbBlock writes for a block of count bytes.
 constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
@@ -19,7 +20,20 @@ constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
 // Writes the DB lines of one block: each line is CR LF, "DB " and up to ten
 // entries "0XXh" separated by commas, positions counted from the block's
 // start. Returns the number of characters written; out must hold that many
-// plus DbFormatterSlack.
+// plus DbFormatterSlack. Uses the fastest formatter this processor runs.
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out);
+
+using TFormatDbBlock = std::size_t(const std::uint8_t* block, std::size_t count, char* out);
+
+// One way of formatting, all giving the same text: the portable table-driven
+// one, and vector ones for the processors that have the instructions.
+struct TDbFormatter {
+    const char* Name;
+    TFormatDbBlock* Format;
+};
+
+// The formatters this processor can run, the portable one first and the one
+// FormatDbBlock uses last.
+std::span<const TDbFormatter> AvailableDbFormatters();
 
 } // namespace dblist

@@ -4,6 +4,7 @@
 #include "DbFormatter.h"
 #include "EInOutError.h"
 #include "System.h"
+#include "WriteBehindFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,7 +84,9 @@ std::string NamedListingEnd(const std::string& name, std::int64_t total) {
 // more), or until the progress report asks to stop. A read that finds
 // nothing before the bytes read reach the size means the source shrank
 // meanwhile: that fails, as a listing of what happens to be left would be
-// taken for the whole.
+// taken for the whole. The text of each read goes to a listing file through
+// a writer thread while the next read is formatted; devices and pipes are
+// written in line.
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment,
@@ -93,39 +96,45 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
         options.FromStandardInput ? StandardInputHeaderName : sourcePath,
         environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
     std::vector<std::uint8_t> Bytes(ReadSize);
-    std::vector<char> Text(Header.size() + Name.size() + 1 + FormattedDbBlockSize(ReadSize) +
-                           DbFormatterSlack);
-    std::memcpy(Text.data(), Header.data(), Header.size());
-    std::size_t Pending = Header.size();
+    TWriteBehindFile Output(listing,
+                            Header.size() + Name.size() + 1 + FormattedDbBlockSize(ReadSize) +
+                                DbFormatterSlack,
+                            listing.IsPlainFile());
+    return Output.Run([&] {
+        std::span<char> Text = Output.Buffer();
+        std::memcpy(Text.data(), Header.data(), Header.size());
+        std::size_t Pending = Header.size();
 
-    std::int64_t Total = 0;
-    for (;;) {
-        const std::size_t Count = source.ReadBlock(Bytes);
-        const std::size_t LinesStart = Pending;
-        for (std::size_t At = 0; At < Count; At += ListingBlockSize)
-            Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
-                                     Text.data() + Pending);
-        if (!Name.empty() && Total == 0 && Count > 0)
-            Pending =
-                LinesStart + NameFirstLine(Text.data() + LinesStart, Pending - LinesStart, Name);
-        Total += static_cast<std::int64_t>(Count);
-        listing.Write({Text.data(), Pending});
-        Pending = 0;
-        const std::int64_t Size = source.Size();
-        const bool Complete = Size == UnknownSize ? Count == 0 : Size == Total;
-        if (Count == 0 && !Complete)
-            throw EInOutError(ErrorReadBeyondEnd, sourcePath);
-        const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
-        if (Complete) {
-            if (!Name.empty()) {
-                const std::string End = NamedListingEnd(Name, Total);
-                listing.Write({End.data(), End.size()});
+        std::int64_t Total = 0;
+        for (;;) {
+            const std::size_t Count = source.ReadBlock(Bytes);
+            const std::size_t LinesStart = Pending;
+            for (std::size_t At = 0; At < Count; At += ListingBlockSize)
+                Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
+                                         Text.data() + Pending);
+            if (!Name.empty() && Total == 0 && Count > 0)
+                Pending = LinesStart +
+                          NameFirstLine(Text.data() + LinesStart, Pending - LinesStart, Name);
+            Total += static_cast<std::int64_t>(Count);
+            Output.Write({Text.data(), Pending});
+            Pending = 0;
+            const std::int64_t Size = source.Size();
+            const bool Complete = Size == UnknownSize ? Count == 0 : Size == Total;
+            if (Count == 0 && !Complete)
+                throw EInOutError(ErrorReadBeyondEnd, sourcePath);
+            const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
+            if (Complete) {
+                if (!Name.empty()) {
+                    const std::string End = NamedListingEnd(Name, Total);
+                    Output.Write({End.data(), End.size()});
+                }
+                return TListingOutcome::Written;
             }
-            return TListingOutcome::Written;
+            if (!GoOn)
+                return TListingOutcome::Cancelled;
+            Text = Output.Buffer();
         }
-        if (!GoOn)
-            return TListingOutcome::Cancelled;
-    }
+    });
 }
 
 // Opens the source as the options say.

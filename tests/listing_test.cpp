@@ -2,6 +2,7 @@
 // step fails, on every system.
 #include "DbFormatter.h"
 #include "ListingTestSupport.h"
+#include "WriteBehindFile.h"
 
 #include <algorithm>
 
@@ -26,17 +27,79 @@ TEST(EstimateListingSize, CountsWholeLinesOnly) {
         EXPECT_EQ(EstimateListingSize(Case.Size), Case.Estimate) << Case.Size;
 }
 
-TEST(FormatDbBlock, MatchesReferenceForEveryLineLength) {
-    // Every count from an empty block to three lines and a bit, with the
-    // slack the formatter may scribble on kept apart from the text.
-    const TBytes Bytes = RandomBytes(40, 7);
-    for (std::size_t Count = 0; Count <= Bytes.size(); ++Count) {
-        const TBytes Block(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Count));
-        std::string Text(FormattedDbBlockSize(Count) + DbFormatterSlack, '\0');
-        const std::size_t Length = FormatDbBlock(Block.data(), Count, Text.data());
-        EXPECT_EQ(Length, FormattedDbBlockSize(Count));
-        EXPECT_EQ(Text.substr(0, Length), ReferenceDbLines(Block)) << Count << " bytes";
+// Every formatter this processor runs must give the same text: each is held
+// to the plain reference and to a few lines written out by hand.
+class FormatDbBlockTest : public ::testing::TestWithParam<TDbFormatter> {
+  protected:
+    // Formats block with the formatter under test, checking that it wrote no
+    // further than the slack it may use.
+    std::string Format(const TBytes& block) {
+        const std::size_t Expected = FormattedDbBlockSize(block.size());
+        constexpr std::size_t Guard = 32;
+        std::string Text(Expected + DbFormatterSlack + Guard, '~');
+        const std::size_t Length = GetParam().Format(block.data(), block.size(), Text.data());
+        EXPECT_EQ(Length, Expected) << block.size() << " bytes";
+        EXPECT_EQ(Text.substr(Expected + DbFormatterSlack), std::string(Guard, '~'))
+            << "written past the slack for " << block.size() << " bytes";
+        return Text.substr(0, Length);
     }
+};
+
+TEST_P(FormatDbBlockTest, GoldenLines) {
+    const struct {
+        TBytes Bytes;
+        std::string Lines;
+    } Cases[] = {
+        {{}, ""},
+        {{0x41}, "\r\nDB 041h"},
+        {CountingBytes(10), "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"},
+        {CountingBytes(12),
+         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah,00Bh"},
+        {{0, 10, 255, 0xAB, 0x7F, 0x80, 0x0F, 0xF0, 0x99, 0x5A, 0xC3},
+         "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh,080h,00Fh,0F0h,099h,05Ah\r\nDB 0C3h"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Format(Case.Bytes), Case.Lines) << Case.Bytes.size() << " bytes";
+}
+
+TEST_P(FormatDbBlockTest, RandomBlocksOfEveryLengthMatchTheReference) {
+    // Every length from an empty block to a full one, each block in a buffer
+    // of its own size, starting at a different place in the random bytes.
+    // The text of a block's first bytes is the start of the whole block's.
+    const TBytes Source = RandomBytes(ListingBlockSize + 16, 11);
+    std::vector<std::string> References;
+    for (std::size_t Start = 0; Start < 16; ++Start)
+        References.push_back(ReferenceDbLines(
+            TBytes(Source.begin() + static_cast<std::ptrdiff_t>(Start),
+                   Source.begin() + static_cast<std::ptrdiff_t>(Start + ListingBlockSize))));
+    for (std::size_t Count = 0; Count <= ListingBlockSize; ++Count) {
+        const std::size_t Start = Count % 16;
+        const auto From = Source.begin() + static_cast<std::ptrdiff_t>(Start);
+        const TBytes Block(From, From + static_cast<std::ptrdiff_t>(Count));
+        ASSERT_EQ(Format(Block), References[Start].substr(0, FormattedDbBlockSize(Count)))
+            << Count << " bytes from " << Start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormatter, FormatDbBlockTest,
+                         ::testing::ValuesIn(AvailableDbFormatters().begin(),
+                                             AvailableDbFormatters().end()),
+                         [](const auto& formatter) { return std::string(formatter.param.Name); });
+
+TEST(AvailableDbFormatters, PortableFirstAndTheChosenOneLast) {
+    const auto Formatters = AvailableDbFormatters();
+    ASSERT_FALSE(Formatters.empty());
+    EXPECT_STREQ(Formatters.front().Name, "table");
+    const TBytes Block = RandomBytes(95, 3);
+    std::string Chosen(FormattedDbBlockSize(95) + DbFormatterSlack, '\0');
+    std::string Last = Chosen;
+    FormatDbBlock(Block.data(), Block.size(), Chosen.data());
+    Formatters.back().Format(Block.data(), Block.size(), Last.data());
+    EXPECT_EQ(Chosen.substr(0, FormattedDbBlockSize(95)), Last.substr(0, FormattedDbBlockSize(95)));
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
+    // An x86-64 processor without SSSE3 is too old to matter.
+    EXPECT_GE(Formatters.size(), 2u) << "no vector formatter on this x86-64 processor";
+#endif
 }
 
 TEST_F(WriteListingTest, GoldenListings) {
@@ -300,6 +363,106 @@ TEST(WriteListingSteps, SizesPast4GiBAreComparedWhole) {
     EXPECT_EQ(Reports.front(), std::make_pair(std::int64_t{25}, Size));
     EXPECT_EQ(Files.ReadCalls, 2) << "read on until the source gives no more";
     EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+}
+
+TEST(WriteListingSteps, WriteFailingPartWayStopsAllWriting) {
+    // The listing is written on a thread of its own while the next read is
+    // formatted; a write failing in any of the three reads' parts still ends
+    // the conversion with its own error, and nothing after it is written.
+    const TBytes Source = RandomBytes(600'000, 8);
+    const std::string Full = Header("a.bin") + ReferenceDbLines(Source);
+    for (const std::size_t Limit : {std::size_t{0}, std::size_t{1'400'000}, Full.size() - 1}) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {Source};
+        Files.FailingStep = TFakeFileSystem::TStep::Write;
+        Files.FailingCode = 101;
+        Files.WriteLimit = Limit;
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files)); });
+        EXPECT_EQ(Error.ErrorCode(), 101) << Limit;
+        EXPECT_EQ(Error.FileName(), "out.asm") << Limit;
+        EXPECT_EQ(Files.Listing.size(), Limit);
+        EXPECT_TRUE(Files.Listing == Full.substr(0, Limit)) << Limit;
+        EXPECT_TRUE(Files.SourceReleased);
+        EXPECT_TRUE(Files.ListingReleased);
+        EXPECT_TRUE(Files.Removed.empty());
+    }
+}
+
+// An output that keeps what reaches it and fails its write numbered FailAt
+// (from 1) with code 101.
+class TCountingOutput final : public TOutputFile {
+  public:
+    void Write(std::span<const char> data) override {
+        if (++Writes == FailAt)
+            throw EInOutError(101, "out.asm");
+        Written.append(data.data(), data.size());
+    }
+    void Truncate() override { Written.clear(); }
+    TFileIdentity Identity() override { return {1, 2}; }
+    bool IsPlainFile() override { return true; }
+    void Close() override { Closed = true; }
+
+    std::string Written;
+    int Writes = 0, FailAt = 0;
+    bool Closed = false;
+};
+
+TEST(WriteBehindFile, StepsKeepTheirOrderAndTheFirstFailure) {
+    const struct {
+        const char* What;
+        std::vector<std::string> Writes;
+        int StepFailure; // raised by the steps after their writes; 0: none
+        int FailingWrite;
+        int RaisedCode; // 0: nothing raised
+        std::string Written;
+    } Cases[] = {
+        {"all written, in order", {"one", "two", "three"}, 0, 0, 0, "onetwothree"},
+        {"copied in pieces of the buffer's size", {"0123456789"}, 0, 0, 0, "0123456789"},
+        {"a step fails: what came before is written", {"one", "two"}, 5, 0, 5, "onetwo"},
+        {"an earlier write fails: its failure is raised", {"one", "two"}, 5, 2, 101, "one"},
+        {"nothing reaches the file after a failed write", {"one", "two", "three"}, 0, 1, 101, ""},
+        {"the last write fails", {"one", "two", "three"}, 0, 3, 101, "onetwo"},
+    };
+    // Written behind, on the writer thread, and in line, on the caller's.
+    for (const bool Behind : {true, false})
+        for (const auto& Case : Cases) {
+            TCountingOutput Target;
+            Target.FailAt = Case.FailingWrite;
+            int Raised = 0;
+            try {
+                TWriteBehindFile Output(Target, 5, Behind);
+                Output.Run([&] {
+                    for (const std::string& Text : Case.Writes)
+                        Output.Write(Text);
+                    if (Case.StepFailure != 0)
+                        throw EInOutError(Case.StepFailure, "a.bin");
+                    return 0;
+                });
+            } catch (const EInOutError& Error) {
+                Raised = Error.ErrorCode();
+            }
+            EXPECT_EQ(Raised, Case.RaisedCode) << Case.What << (Behind ? "" : ", in line");
+            EXPECT_EQ(Target.Written, Case.Written) << Case.What << (Behind ? "" : ", in line");
+        }
+}
+
+TEST(WriteBehindFile, BufferIsHandedOverAndCloseWritesFirst) {
+    TCountingOutput Target;
+    TWriteBehindFile Output(Target, 8);
+    std::string Expected;
+    for (int Round = 0; Round < 50; ++Round) {
+        const std::span<char> Free = Output.Buffer();
+        ASSERT_EQ(Free.size(), 8u);
+        const std::string Text = std::to_string(Round) + ";";
+        std::copy(Text.begin(), Text.end(), Free.begin());
+        Output.Write(Free.first(Text.size()));
+        Expected += Text;
+    }
+    Output.Close();
+    EXPECT_TRUE(Target.Closed);
+    EXPECT_EQ(Target.Written, Expected);
+    EXPECT_EQ(Target.Writes, 50) << "one write for each buffer handed over";
 }
 
 using HostFileSystemTest = TScratchTest;

@@ -9,8 +9,12 @@
 sanitized_build_and_test() {
   [ "${DBLIST_SANITIZE:-1}" = 0 ] && return 0
   local folder=${DBLIST_SANITIZE_DIR:-$ROOT/build-sanitize} started=$SECONDS
+  # The sanitizers' instrumentation makes GCC warn falsely of values used
+  # before they are set (inside std::regex, for one), so that warning is off
+  # here. The hardening flags are too: fortified calls slip past AddressSanitizer.
   local flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
-  build_in "$folder" -DCMAKE_BUILD_TYPE=Sanitize -DDBLIST_BUILD_BENCH=OFF \
+  flags+=" -Wno-maybe-uninitialized"
+  build_in "$folder" -DCMAKE_BUILD_TYPE=Sanitize -DDBLIST_BUILD_BENCH=OFF -DDBLIST_HARDENING=OFF \
     -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined"
   (
