@@ -10,7 +10,8 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
   qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk dpkg-dev desktop-file-utils)
 
 # Packages for the Windows builds and running their tests under Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
+  nsis unzip binutils)
 
 ensure_packages() {
   local missing=() package
