@@ -1,151 +1,90 @@
-// The window as a user drives it: clicks, the real file dialogs, the labels,
-// the message boxes and the listing on disk. Runs on Qt's offscreen platform.
-#include "QtForms.h"
+// The window as a user drives it, on whichever backend the form layer is
+// built with: clicks, keys and drops go in as the backend's own input, a
+// stand-in answers the file dialogs and notes the message boxes, and the
+// listings land on disk.
+#include "EInOutError.h"
+#include "FormTesting.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QDialogButtonBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <QUrl>
-
-#include "EInOutError.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <optional>
+#include <regex>
 #include <thread>
+#include <utility>
 
 using namespace dblist;
+using namespace dblist::test;
+using namespace std::chrono_literals;
 
 namespace {
 
-// Answers the modal windows the program opens, in turn, and keeps what they
-// showed. A modal window nobody expected is closed and noted, so that a test
-// fails instead of hanging.
-class TModalAnswers : public QObject {
-  public:
-    struct TBox {
-        QString Title, Text;
-        QMessageBox::Icon Icon;
-    };
-
-    TModalAnswers() {
-        connect(&Timer, &QTimer::timeout, this, &TModalAnswers::Answer);
-        Timer.start(5);
-    }
-
-    // Types path into the file dialog and confirms it.
-    void ChooseFile(const QString& path) {
-        Answers.push_back([this, path](QWidget* window) {
-            auto* Dialog = qobject_cast<QFileDialog*>(window);
-            if (Dialog == nullptr)
-                return Unexpected(window);
-            NotePrefilled(Dialog);
-            // As typing does for a user: the name typed counts, not a file
-            // still marked in the list.
-            for (auto* View : Dialog->findChildren<QAbstractItemView*>())
-                View->clearSelection();
-            auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
-            Name->setText(path);
-            auto* Buttons = Dialog->findChild<QDialogButtonBox*>("buttonBox");
-            Buttons
-                ->button(Dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                         : QDialogButtonBox::Open)
-                ->click();
-        });
-    }
-
-    void CancelFileDialog() {
-        Answers.push_back([this](QWidget* window) {
-            auto* Dialog = qobject_cast<QFileDialog*>(window);
-            if (Dialog == nullptr)
-                return Unexpected(window);
-            NotePrefilled(Dialog);
-            Dialog->reject();
-        });
-    }
-
-    // Notes the progress dialog's text, then runs action on it (if any) and
-    // leaves it to the program.
-    void WatchProgress(std::function<void(QProgressDialog*)> action = {}) {
-        Answers.push_back([this, action](QWidget* window) {
-            auto* Dialog = qobject_cast<QProgressDialog*>(window);
-            if (Dialog == nullptr)
-                return Unexpected(window);
-            Dialog->setProperty("dblistWatched", true);
-            ProgressLabels << Dialog->labelText();
-            if (action)
-                action(Dialog);
-        });
-    }
-
-    // Notes what the message box says and presses Enter, which means OK.
-    void AcknowledgeMessage() {
-        Answers.push_back([this](QWidget* window) {
-            auto* Box = qobject_cast<QMessageBox*>(window);
-            if (Box == nullptr)
-                return Unexpected(window);
-            Boxes.push_back({Box->windowTitle(), Box->text(), Box->icon()});
-            QTest::keyClick(Box, Qt::Key_Return);
-        });
-    }
-
-    bool Done() const { return Answers.empty() && Surprises.isEmpty(); }
-
-    std::vector<TBox> Boxes;
-    QStringList Prefilled;
-    QStringList ProgressLabels;
-    QStringList Surprises;
-
-  private:
-    // The path the dialog would give back if the user just confirmed it.
-    void NotePrefilled(QFileDialog* dialog) {
-        const auto* Name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        Prefilled.push_back(dialog->directory().absoluteFilePath(Name->text()));
-    }
-
-    void Answer() {
-        QWidget* Window = QApplication::activeModalWidget();
-        if (Window == nullptr || !Window->isVisible() || Window->property("dblistWatched").toBool())
-            return;
-        if (Answers.empty())
-            return Unexpected(Window);
-        auto Next = std::move(Answers.front());
-        Answers.pop_front();
-        Next(Window);
-    }
-
-    void Unexpected(QWidget* window) {
-        auto* Box = qobject_cast<QMessageBox*>(window);
-        Surprises << window->metaObject()->className() + QString(": ") + (Box ? Box->text() : "");
-        window->close();
-    }
-
-    QTimer Timer;
-    std::deque<std::function<void(QWidget*)>> Answers;
+struct TBox {
+    TMessageKind Kind;
+    std::string Caption, Text;
 };
 
-// The machine's files, with a source that reads slowly and a listing that
-// may fill up, so that a conversion lasts long enough to be watched.
+// Answers the file dialogs in turn, notes every message box, and hands the
+// progress window to the test. A dialog or progress window nobody expected
+// is noted as a surprise (and cancelled), so that a test fails, not hangs.
+class TStandIn final : public TUserStandIn {
+  public:
+    void ChooseFile(const std::string& path) { Answers.push_back(path); }
+    void CancelFileDialog() { Answers.push_back(std::nullopt); }
+    // What to do once the progress window appears.
+    std::function<void(TProgressView&)> OnProgress;
+
+    // The message boxes shown since the last call.
+    std::vector<TBox> TakeBoxes() { return std::exchange(Boxes, {}); }
+
+    std::vector<std::string> Prefilled;
+    std::vector<std::string> Surprises;
+    int ProgressShown = 0;
+
+    std::optional<std::string> AnswerFileDialog(TFileDialogKind kind,
+                                                const std::string& prefilled) override {
+        Prefilled.push_back(prefilled);
+        if (Answers.empty()) {
+            Surprises.push_back(kind == TFileDialogKind::Open ? "open dialog" : "save dialog");
+            return std::nullopt;
+        }
+        auto Answer = Answers.front();
+        Answers.pop_front();
+        return Answer;
+    }
+    void AcknowledgeMessage(TMessageKind kind, const std::string& caption,
+                            const std::string& text) override {
+        Boxes.push_back({kind, caption, text});
+    }
+    void WatchProgress(TProgressView& view) override {
+        ++ProgressShown;
+        if (OnProgress)
+            OnProgress(view);
+        else
+            Surprises.push_back("progress window: " + view.Text());
+    }
+
+    bool AllAnswered() const { return Answers.empty(); }
+
+  private:
+    std::deque<std::optional<std::string>> Answers;
+    std::vector<TBox> Boxes;
+};
+
+// The machine's files, with a source that reads slowly, one that cannot be
+// opened, and a listing that may fill up, so that the window meets the
+// failures and long conversions it must handle.
 class TSlowFileSystem final : public TFileSystem {
   public:
     std::chrono::milliseconds ReadDelay{0};
     std::int64_t ListingLimit = -1; // bytes a listing takes before the disk is full
+    int OpenSourceFailure = 0;      // the code opening a source fails with, if any
     std::atomic<int> Reads{0};
 
     bool FileExists(const std::string& path) override { return Host.FileExists(path); }
@@ -154,6 +93,8 @@ class TSlowFileSystem final : public TFileSystem {
     std::unique_ptr<TOutputFile> StandardOutput() override { return Host.StandardOutput(); }
 
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
+        if (OpenSourceFailure != 0)
+            throw EInOutError(OpenSourceFailure, path);
         return std::make_unique<TSlowSource>(*this, Host.OpenSource(path));
     }
     std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override {
@@ -206,422 +147,462 @@ class TSlowFileSystem final : public TFileSystem {
     TFileSystem& Host = HostFileSystem();
 };
 
-QByteArray ReadAll(const QString& path) {
-    QFile File(path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<unreadable>");
-}
+using TLabels = std::vector<std::string>;
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile File(path);
-    QVERIFY(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(File.write(bytes), bytes.size());
-}
+const TLabels StartLabels = {"文件名:", "文件大小:", "预期大小:"};
+const TLabels LabelsOfA = {"文件名:a.bin", "文件大小:25 Bytes", "预期大小:108"};
+const std::string Done = "生成完毕！";
+const std::string NoSuchFile = "无法打开文件！请检查路径";
 
-QByteArray CountingBytes(int count) {
-    QByteArray Bytes;
-    for (int At = 0; At < count; ++At)
-        Bytes.append(static_cast<char>(At));
-    return Bytes;
-}
-
-const QByteArray Lines25 = "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"
-                           "\r\nDB 00Ah,00Bh,00Ch,00Dh,00Eh,00Fh,010h,011h,012h,013h"
-                           "\r\nDB 014h,015h,016h,017h,018h";
-
-} // namespace
-
-class WindowTest : public QObject {
-    Q_OBJECT
-
-  private:
-    TSlowFileSystem Files;
-    std::unique_ptr<TForm1> Form;
-    std::unique_ptr<TModalAnswers> Answers;
-    std::unique_ptr<QTemporaryDir> Folder;
-
-    QString Path(const QString& name) const { return Folder->filePath(name); }
-
-    void ClickSelect() { QTest::mouseClick(WidgetOf(*Form->Button1), Qt::LeftButton); }
-    void ClickConvert() { QTest::mouseClick(WidgetOf(*Form->Button2), Qt::LeftButton); }
-
-    // Selects path with "选择" and expects no message.
-    void Select(const QString& path) {
-        Answers->ChooseFile(path);
-        ClickSelect();
-        QVERIFY(Answers->Done());
+class WindowTest : public TScratchTest {
+  protected:
+    void SetUp() override {
+        TScratchTest::SetUp();
+        WriteBytes(Path("a.bin"), CountingBytes(25));
+        Form = std::make_unique<TForm1>(Files);
+        DefaultDelay = Form->ProgressDelay;
+        // Only the tests of long conversions see the progress window,
+        // however slow the machine.
+        Form->ProgressDelay = 1h;
+        SetUserStandIn(&User);
+        ShowAndActivate(*Form);
     }
 
-    // Drags urls over the window and drops them there; true when the window
-    // took them.
-    bool Drop(const QList<QUrl>& urls) {
-        QMimeData Data;
-        Data.setUrls(urls);
-        QWidget* Window = WidgetOf(*Form);
-        QDragEnterEvent Enter(QPoint(50, 50), Qt::CopyAction, &Data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(Window, &Enter);
-        if (!Enter.isAccepted())
-            return false;
-        QDropEvent Dropped(QPointF(50, 50), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Window, &Dropped);
-        return Dropped.isAccepted();
+    void TearDown() override {
+        SetUserStandIn(nullptr);
+        Form.reset();
+        EXPECT_TRUE(User.AllAnswered()) << "a dialog the test answered never opened";
+        EXPECT_EQ(User.Surprises, std::vector<std::string>());
+        EXPECT_EQ(User.TakeBoxes().size(), 0u) << "message boxes the test did not look at";
+        TScratchTest::TearDown();
+    }
+
+    // The control of that name in the stored layout, the form included.
+    const TControl* ControlNamed(const std::string& name) const {
+        for (const TLayoutRow& Row : Form->StoredLayout())
+            if (*Row.Parent == '\0' && Row.Name == name)
+                return Form.get();
+        return dynamic_cast<const TControl*>(Form->FindComponent(name));
+    }
+
+    TLabels Labels() const {
+        return {Form->Label1->Caption(), Form->Label2->Caption(), Form->Label3->Caption()};
+    }
+
+    // Selects path with "选择".
+    void Select(const std::string& path) {
+        User.ChooseFile(path);
+        ClickWithMouse(*Form->Button1);
+    }
+    // Saves the listing of the source shown to path with "处理".
+    void Convert(const std::string& path) {
+        User.ChooseFile(path);
+        ClickWithMouse(*Form->Button2);
     }
 
     // A file of size bytes that takes no room on the disk.
-    void MakeSparse(const QString& path, std::int64_t size) {
-        WriteAll(path, {});
-        std::filesystem::resize_file(path.toStdString(), static_cast<std::uintmax_t>(size));
+    void MakeSparse(const std::string& name, std::int64_t size) {
+        WriteBytes(Path(name), {});
+        std::filesystem::resize_file(Path(name), static_cast<std::uintmax_t>(size));
     }
 
-    QStringList Labels() const {
-        return {QtText(Form->Label1->Caption()), QtText(Form->Label2->Caption()),
-                QtText(Form->Label3->Caption())};
-    }
-
-  private slots:
-    void init() {
-        Folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(Folder->isValid());
-        WriteAll(Path("a.bin"), CountingBytes(25));
-        Files.ReadDelay = std::chrono::milliseconds(0);
-        Files.ListingLimit = -1;
-        Form = std::make_unique<TForm1>(Files);
-        // Only the tests of long conversions see the progress dialog, however
-        // slow the machine.
-        Form->ProgressDelay = std::chrono::hours(1);
-        Answers = std::make_unique<TModalAnswers>();
-        Form->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
-    }
-
-    void cleanup() {
-        QVERIFY2(Answers->Done(), qPrintable(Answers->Surprises.join("; ")));
-        Answers.reset();
-        Form.reset();
-        Folder.reset();
-    }
-
-    void LayoutFollowsTheStoredTable() {
-        QWidget* Window = WidgetOf(*Form);
-        QCOMPARE(Window->windowTitle(), QString("Form1"));
-        QCOMPARE(Window->pos(), QPoint(165, 119));
-        QCOMPARE(Window->frameGeometry().size(), QSize(354, 345));
-
-        const struct {
-            TControl* Control;
-            QRect Bounds;
-            const char* Caption;
-        } Rows[] = {
-            {Form->GroupBox1, {8, 8, 329, 97}, "1.选择文件"},
-            {Form->Button1, {16, 16, 65, 65}, "选择"},
-            {Form->Label1, {96, 16, 225, 13}, "文件名:"},
-            {Form->Label2, {96, 40, 217, 13}, "文件大小:"},
-            {Form->Label3, {96, 64, 217, 13}, "预期大小:"},
-            {Form->GroupBox2, {8, 112, 169, 185}, "2.选项"},
-            {Form->GroupBox4, {8, 16, 153, 81}, "数制"},
-            {Form->RadioButton1, {8, 16, 89, 17}, "Hex"},
-            {Form->GroupBox5, {8, 104, 153, 73}, "语言格式"},
-            {Form->RadioButton2, {8, 16, 97, 25}, "Asm Format"},
-            {Form->GroupBox3, {184, 112, 153, 185}, "3.输出结果"},
-            {Form->Button2, {16, 24, 97, 25}, "处理"},
-        };
-        for (const auto& Row : Rows) {
-            QCOMPARE(WidgetOf(*Row.Control)->geometry(), Row.Bounds);
-            QCOMPARE(Row.Control->Caption(), std::string(Row.Caption));
+    // The message boxes the last action showed, as "kind: text", each
+    // captioned with the application's title.
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> Shown;
+        for (const TBox& Box : User.TakeBoxes()) {
+            EXPECT_EQ(Box.Caption, Application->Title()) << Box.Text;
+            Shown.push_back((Box.Kind == TMessageKind::Plain ? "message: " : "error: ") + Box.Text);
         }
-        QCOMPARE(WidgetOf(*Form->Button1)->parentWidget(), WidgetOf(*Form->GroupBox1));
-        QCOMPARE(WidgetOf(*Form->RadioButton1)->parentWidget(), WidgetOf(*Form->GroupBox4));
-        QCOMPARE(WidgetOf(*Form->GroupBox5)->parentWidget(), WidgetOf(*Form->GroupBox2));
-        QCOMPARE(WidgetOf(*Form->Button2)->parentWidget(), WidgetOf(*Form->GroupBox3));
-        QVERIFY(Form->RadioButton1->Checked());
-        QVERIFY(Form->RadioButton2->Checked());
-        QVERIFY(!Form->Button2->Enabled());
-        QVERIFY(Form->Label1->WordWrap());
-        QCOMPARE(TForm1(Files).ProgressDelay, std::chrono::milliseconds(500));
+        return Shown;
     }
 
-    void TabOrderFollowsTheLayout() {
-        QApplication::setActiveWindow(WidgetOf(*Form));
-        QVERIFY(QTest::qWaitForWindowActive(WidgetOf(*Form)));
-        QCOMPARE(QApplication::focusWidget(), WidgetOf(*Form->Button1));
-        const auto Tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
-        const QList<QWidget*> Disabled = {WidgetOf(*Form->RadioButton1),
-                                          WidgetOf(*Form->RadioButton2), WidgetOf(*Form->Button1)};
-        for (QWidget* Expected : Disabled) {
-            Tab();
-            QCOMPARE(QApplication::focusWidget(), Expected);
-        }
-        Select(Path("a.bin"));
-        QApplication::setActiveWindow(WidgetOf(*Form));
-        WidgetOf(*Form->Button1)->setFocus();
-        const QList<QWidget*> Enabled = {WidgetOf(*Form->RadioButton1),
-                                         WidgetOf(*Form->RadioButton2), WidgetOf(*Form->Button2),
-                                         WidgetOf(*Form->Button1)};
-        for (QWidget* Expected : Enabled) {
-            Tab();
-            QCOMPARE(QApplication::focusWidget(), Expected);
-        }
+    // The window still works after what went before: "处理" converts the
+    // 25-byte a.bin the labels show into a new listing and says so.
+    void ExpectTheWindowGoesOn() {
+        ASSERT_EQ(Labels(), LabelsOfA);
+        ASSERT_TRUE(Form->Button2->Enabled());
+        Files.ReadDelay = 0ms;
+        Convert(File("goes-on.asm"));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
+        EXPECT_EQ(DbLinesOf("goes-on.asm"), ReferenceDbLines(CountingBytes(25)));
     }
 
-    void SelectShowsNameSizeAndEstimate() {
-        Select(Path("a.bin"));
-        QCOMPARE(Labels(), QStringList({"文件名:a.bin", "文件大小:25 Bytes", "预期大小:108"}));
-        QVERIFY(Form->Button2->Enabled());
-
-        // A second selection replaces the first one's figures.
-        WriteAll(Path("empty.bin"), {});
-        Select(Path("empty.bin"));
-        QCOMPARE(Labels(), QStringList({"文件名:empty.bin", "文件大小:0 Bytes", "预期大小:0"}));
-        Select(Path("empty.bin"));
-        QCOMPARE(Labels(), QStringList({"文件名:empty.bin", "文件大小:0 Bytes", "预期大小:0"}));
-        QVERIFY(Form->Button2->Enabled());
-
-        // The open dialog opens with the path last confirmed in it.
-        QCOMPARE(Answers->Prefilled.last(), Path("empty.bin"));
+    // A listing without its header line (which holds the time).
+    std::string DbLinesOf(const std::string& name) const {
+        const std::string Listing = ReadText(Path(name));
+        const auto LineEnd = Listing.find("\r\n");
+        return LineEnd == std::string::npos ? "<no header in " + name + ">"
+                                            : Listing.substr(LineEnd + 2);
     }
 
-    void CancellingTheOpenDialogChangesNothing() {
-        const QStringList Start = Labels();
-        Answers->CancelFileDialog();
-        ClickSelect();
-        QCOMPARE(Labels(), Start);
-        QVERIFY(!Form->Button2->Enabled());
-
-        Select(Path("a.bin"));
-        const QStringList Selected = Labels();
-        Answers->CancelFileDialog();
-        ClickSelect();
-        QCOMPARE(Labels(), Selected);
-        QVERIFY(Form->Button2->Enabled());
-    }
-
-    void MissingNameShowsAMessageAndKeepsTheSelection() {
-        Select(Path("a.bin"));
-        const QStringList Selected = Labels();
-        for (const QString& Missing : {Path("none.bin"), Path("no/none.bin")}) {
-            Answers->ChooseFile(Missing);
-            Answers->AcknowledgeMessage();
-            ClickSelect();
-            QCOMPARE(Answers->Boxes.back().Text, QString("无法打开文件！请检查路径"));
-            QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::NoIcon);
-            QCOMPARE(Answers->Boxes.back().Title, QtText(Application->Title()));
-            QCOMPARE(Labels(), Selected);
-        }
-
-        // "处理" still converts the file the labels show, while the open
-        // dialog remembers what was typed.
-        Answers->ChooseFile(Path("out.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
-        QVERIFY(ReadAll(Path("out.asm")).endsWith(Lines25));
-        Answers->CancelFileDialog();
-        ClickSelect();
-        QCOMPARE(Answers->Prefilled.last(), Path("no/none.bin"));
-    }
-
-    void SelectionThatFailsShowsTheErrorBoxAndKeepsTheLabels() {
-        Select(Path("a.bin"));
-        const QStringList Selected = Labels();
-        Answers->ChooseFile("/dev/zero");
-        Answers->AcknowledgeMessage();
-        ClickSelect();
-        QCOMPARE(Answers->Boxes.back().Text, QString("File access denied."));
-        QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::Critical);
-        QCOMPARE(Answers->Boxes.back().Title, QtText(Application->Title()));
-        QCOMPARE(Labels(), Selected);
-
-        // The window goes on working, on the file it showed before.
-        Answers->ChooseFile(Path("out.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QVERIFY(ReadAll(Path("out.asm")).endsWith(Lines25));
-    }
-
-    void ConvertWritesTheListingAndSaysSo() {
-        Select(Path("a.bin"));
-        WriteAll(Path("out.asm"), QByteArray(5000, 'x')); // replaced without a question
-        Answers->ChooseFile(Path("out.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QCOMPARE(Answers->Boxes.size(), std::size_t(1));
-        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
-        QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::NoIcon);
-        const QByteArray Listing = ReadAll(Path("out.asm"));
-        QVERIFY(Listing.startsWith(";;Source File: a.bin Generate Date: "));
-        QCOMPARE(Listing.mid(Listing.indexOf("\r\n") + 2), Lines25);
-
-        // The save dialog opens with the path last confirmed in it.
-        Answers->CancelFileDialog();
-        ClickConvert();
-        QCOMPARE(Answers->Prefilled.last(), Path("out.asm"));
-    }
-
-    void CancellingTheSaveDialogWritesNothing() {
-        Select(Path("a.bin"));
-        Answers->CancelFileDialog();
-        ClickConvert();
-        QVERIFY(Answers->Boxes.empty());
-        QCOMPARE(QDir(Folder->path()).entryList(QDir::Files), QStringList({"a.bin"}));
-    }
-
-    void ConversionThatFailsShowsTheErrorBox() {
-        Select(Path("a.bin"));
-        const struct {
-            QString Listing;
-            const char* Text;
-        } Cases[] = {
-            {Path("no/out.asm"), "Invalid filename."},
-            {"/dev/full", "Disk full."},
-            {Path("a.bin"), "Source and listing are the same file."},
-        };
-        for (const auto& Case : Cases) {
-            Answers->ChooseFile(Case.Listing);
-            Answers->AcknowledgeMessage();
-            ClickConvert();
-            QCOMPARE(Answers->Boxes.back().Text, QString(Case.Text));
-            QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::Critical);
-        }
-        QCOMPARE(ReadAll(Path("a.bin")), CountingBytes(25));
-        // No completion message followed any of them, and the window goes on.
-        QCOMPARE(Answers->Boxes.size(), std::size(Cases));
-        Answers->ChooseFile(Path("out.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
-    }
-
-    void LongConversionShowsItsProgressAndCompletes() {
-        Form->ProgressDelay = std::chrono::milliseconds(500);
-        const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over half a second
-        MakeSparse(Path("big.bin"), Size);
-        Select(Path("big.bin"));
-        Files.ReadDelay = std::chrono::milliseconds(20);
-        const QStringList Selected = Labels();
-        Answers->ChooseFile(Path("big.asm"));
-        Answers->WatchProgress([this](QProgressDialog* Dialog) {
-            QCOMPARE(Dialog->windowTitle(), QtText(Application->Title()));
-            // The window takes no input meanwhile: no second action starts,
-            // and it does not close.
-            ClickSelect();
-            ClickConvert();
-            WidgetOf(*Form)->close();
-            QVERIFY(WidgetOf(*Form)->isVisible());
-        });
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-
-        QCOMPARE(Answers->ProgressLabels.size(), 1);
-        QVERIFY2(Answers->ProgressLabels[0].startsWith("正在生成：") &&
-                     Answers->ProgressLabels[0].endsWith(" / 16777216 Bytes"),
-                 qPrintable(Answers->ProgressLabels[0]));
-        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
-        QCOMPARE(Labels(), Selected);
-        const QByteArray Listing = ReadAll(Path("big.asm"));
-        QCOMPARE(Listing.size() - Listing.indexOf("\r\n") - 2,
-                 qsizetype(Size / 10 * 54 + 5 * 6 + 4));
-        QVERIFY(Listing.endsWith("\r\nDB 000h,000h,000h,000h,000h,000h"));
-    }
-
-    void CancellingStopsTheConversionAndRemovesTheListing() {
-        Form->ProgressDelay = std::chrono::milliseconds(500);
-        MakeSparse(Path("huge.bin"), std::int64_t(1) << 30); // minutes at this pace
-        Select(Path("huge.bin"));
-        Files.ReadDelay = std::chrono::milliseconds(20);
-        int ReadsAtCancel = 0;
-        Answers->ChooseFile(Path("huge.asm"));
-        Answers->WatchProgress([&](QProgressDialog* Dialog) {
-            ReadsAtCancel = Files.Reads;
-            QTest::mouseClick(Dialog->findChild<QPushButton*>(), Qt::LeftButton);
-        });
-        ClickConvert();
-
-        QVERIFY(ReadsAtCancel > 0);
-        QVERIFY2(Files.Reads - ReadsAtCancel <= 2, "the conversion stops at the next read");
-        QVERIFY2(Answers->Boxes.empty(), "no completion message");
-        QVERIFY(!QFile::exists(Path("huge.asm")));
-
-        // The window goes on as before.
-        Files.ReadDelay = std::chrono::milliseconds(0);
-        Select(Path("a.bin"));
-        Answers->ChooseFile(Path("out.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QCOMPARE(Answers->Boxes.back().Text, QString("生成完毕！"));
-    }
-
-    void FailureDuringTheConversionReachesTheErrorBox() {
-        MakeSparse(Path("big.bin"), 16 << 20);
-        Select(Path("big.bin"));
-        Files.ListingLimit = 10'000'000;
-        Answers->ChooseFile(Path("big.asm"));
-        Answers->AcknowledgeMessage();
-        ClickConvert();
-        QCOMPARE(Answers->Boxes.size(), std::size_t(1));
-        QCOMPARE(Answers->Boxes.back().Text, QString("Disk full."));
-        QCOMPARE(Answers->Boxes.back().Icon, QMessageBox::Critical);
-        // What reached the disk stays.
-        QCOMPARE(QFileInfo(Path("big.asm")).size(), qint64(10'000'000));
-    }
-
-    void DroppingOneFileSelectsIt() {
-        QVERIFY(Drop({QUrl::fromLocalFile(Path("a.bin"))}));
-        QCOMPARE(Labels(), QStringList({"文件名:a.bin", "文件大小:25 Bytes", "预期大小:108"}));
-        QVERIFY(Form->Button2->Enabled());
-    }
-
-    void DroppingAnythingElseIsRefused() {
-        Select(Path("a.bin"));
-        const QStringList Selected = Labels();
-        WriteAll(Path("b.bin"), "b");
-        const struct {
-            QList<QUrl> Urls;
-            const char* Message;
-        } Cases[] = {
-            {{QUrl::fromLocalFile(Folder->path())}, "不能拖入文件夹，请拖入一个文件"},
-            {{QUrl::fromLocalFile(Path("a.bin")), QUrl::fromLocalFile(Path("b.bin"))},
-             "一次只能拖入一个文件"},
-            {{QUrl::fromLocalFile(Path("gone.bin"))}, "无法打开文件！请检查路径"},
-        };
-        for (const auto& Case : Cases) {
-            Answers->AcknowledgeMessage();
-            QVERIFY(Drop(Case.Urls));
-            QCOMPARE(Answers->Boxes.back().Text, QString::fromUtf8(Case.Message));
-            QCOMPARE(Labels(), Selected);
-        }
-        QVERIFY2(!Drop({QUrl("https://example.org/a.bin")}), "only local files are taken");
-    }
-
-    void ApplicationTitleFromTheExecutable_data() {
-        QTest::addColumn<QString>("Executable");
-        QTest::addColumn<QString>("Title");
-        QTest::newRow("plain") << "/usr/bin/dblist"
-                               << "dblist";
-        QTest::newRow("upper case with extensions") << "/opt/MY.TOOL.EXE"
-                                                    << "My";
-        QTest::newRow("mixed case") << "/x/DbList-GUI"
-                                    << "Dblist-gui";
-        QTest::newRow("dots in the folder") << "/x/a.b/TOOL"
-                                            << "Tool";
-        QTest::newRow("no folder") << "Converter.bin"
-                                   << "Converter";
-        QTest::newRow("name after a dot") << "/x/.hidden"
-                                          << "";
-    }
-
-    void ApplicationTitleFromTheExecutable() {
-        QFETCH(QString, Executable);
-        QFETCH(QString, Title);
-        QCOMPARE(QtText(ApplicationTitleFor(Utf8(Executable))), Title);
-    }
+    TSlowFileSystem Files;
+    TStandIn User;
+    std::unique_ptr<TForm1> Form;
+    std::chrono::milliseconds DefaultDelay{};
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication App(argc, argv);
-    WindowTest Test;
-    return QTest::qExec(&Test, argc, argv);
+// ---- layout and keyboard ---------------------------------------------------
+
+// Every control sits on the screen where the stored layout puts it: inside
+// its parent's client area, at the stored offset and size, with its caption
+// and settings; the form at its stored place and outer size.
+TEST_F(WindowTest, ControlsAppearWhereTheStoredLayoutPutsThem) {
+    ASSERT_FALSE(Form->StoredLayout().empty());
+    for (const TLayoutRow& Row : Form->StoredLayout()) {
+        SCOPED_TRACE(Row.Name);
+        const TControl* Control = ControlNamed(Row.Name);
+        ASSERT_NE(Control, nullptr);
+        EXPECT_EQ(Control->Caption(), Row.Caption);
+        EXPECT_TRUE(IsVisible(*Control));
+        if (*Row.Parent == '\0') {
+            EXPECT_EQ(ScreenBounds(*Control),
+                      (TScreenRect{Row.Left, Row.Top, Row.Width, Row.Height}));
+            continue;
+        }
+        const TControl* Parent = ControlNamed(Row.Parent);
+        ASSERT_NE(Parent, nullptr);
+        const TScreenRect Client = ClientScreenBounds(*Parent);
+        EXPECT_EQ(ScreenBounds(*Control), (TScreenRect{Client.Left + Row.Left, Client.Top + Row.Top,
+                                                       Row.Width, Row.Height}));
+        EXPECT_EQ(Control->Enabled(), (Row.Settings & TLayoutRow::Disabled) == 0);
+        if (const auto* Radio = dynamic_cast<const TRadioButton*>(Control)) {
+            EXPECT_EQ(Radio->Checked(), (Row.Settings & TLayoutRow::Checked) != 0);
+        }
+        if (const auto* Label = dynamic_cast<const TLabel*>(Control)) {
+            EXPECT_EQ(Label->WordWrap(), (Row.Settings & TLayoutRow::WordWrap) != 0);
+        }
+    }
 }
 
-#include "window_test.moc"
+// At its stored size the window shows every control whole, each inside its
+// parent, and no two controls of one parent cover each other.
+TEST_F(WindowTest, ControlsFitTheirParentsAndNoneOverlaps) {
+    std::vector<std::pair<std::string, const TControl*>> Controls;
+    for (const TLayoutRow& Row : Form->StoredLayout())
+        if (*Row.Parent != '\0')
+            Controls.emplace_back(Row.Parent, ControlNamed(Row.Name));
+    ASSERT_GT(Controls.size(), 1u);
+    for (const auto& [ParentName, Control] : Controls) {
+        const TScreenRect Inner = ScreenBounds(*Control);
+        const TScreenRect Outer = ClientScreenBounds(*ControlNamed(ParentName));
+        SCOPED_TRACE(Control->Caption() + " in " + ParentName);
+        EXPECT_GE(Inner.Left, Outer.Left);
+        EXPECT_GE(Inner.Top, Outer.Top);
+        EXPECT_LE(Inner.Right(), Outer.Right());
+        EXPECT_LE(Inner.Bottom(), Outer.Bottom());
+        for (const auto& [OtherParent, Other] : Controls) {
+            if (Other == Control || OtherParent != ParentName)
+                continue;
+            const TScreenRect B = ScreenBounds(*Other);
+            EXPECT_TRUE(Inner.Right() <= B.Left || B.Right() <= Inner.Left ||
+                        Inner.Bottom() <= B.Top || B.Bottom() <= Inner.Top)
+                << "covers " << Other->Caption();
+        }
+    }
+}
+
+// The focus starts on "选择"; Tab goes through the options to "处理" once it
+// is enabled, and back round.
+TEST_F(WindowTest, FocusStartsOnSelectAndTabVisitsTheGroupsInTurn) {
+    const auto TabVisits = [](const std::vector<TControl*>& stops) {
+        for (TControl* Stop : stops) {
+            PressTab();
+            EXPECT_TRUE(HasFocus(*Stop)) << "Tab to " << Stop->Caption();
+        }
+    };
+    EXPECT_TRUE(HasFocus(*Form->Button1));
+    EXPECT_FALSE(Form->Button2->Enabled());
+    TabVisits({Form->RadioButton1, Form->RadioButton2, Form->Button1});
+
+    Select(File("a.bin"));
+    ASSERT_TRUE(Form->Button2->Enabled());
+    // The focus is back on "选择" once its dialog has closed.
+    EXPECT_TRUE(HasFocus(*Form->Button1));
+    TabVisits({Form->RadioButton1, Form->RadioButton2, Form->Button2, Form->Button1});
+}
+
+TEST_F(WindowTest, TitlesFollowTheExecutableAndTheStoredCaption) {
+    EXPECT_EQ(Form->Caption(), "Form1");
+    // The tests run as dblist_window_tests (.exe on Windows).
+    EXPECT_EQ(Application->Title(), "dblist_window_tests");
+
+    const std::string Sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const struct {
+        std::string Executable, Title;
+    } Cases[] = {
+        {Sep + "usr" + Sep + "bin" + Sep + "dblist", "dblist"},
+        {Sep + "opt" + Sep + "MY.TOOL.EXE", "My"},
+        {"x" + Sep + "DbList-GUI", "Dblist-gui"},
+        {"x" + Sep + "a.b" + Sep + "TOOL", "Tool"},
+        {"Converter.bin", "Converter"},
+        {"x" + Sep + ".hidden", ""},
+        {"x" + Sep + "Übersicht.exe", "Übersicht"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ApplicationTitleFor(Case.Executable), Case.Title) << Case.Executable;
+}
+
+// ---- selecting -------------------------------------------------------------
+
+// The labels show the file selected last, and only that one, whatever came
+// before; sizes beyond 32 bits come out whole.
+TEST_F(WindowTest, SelectShowsTheNameSizeAndEstimateOfTheLastSelection) {
+    WriteBytes(Path("empty.bin"), {});
+    MakeSparse("3gib.bin", std::int64_t(3) << 30);
+    const struct {
+        const char* What;
+        std::vector<std::string> Selections;
+        TLabels Expected;
+    } Cases[] = {
+        {"one file", {"a.bin"}, LabelsOfA},
+        {"an empty file", {"empty.bin"}, {"文件名:empty.bin", "文件大小:0 Bytes", "预期大小:0"}},
+        {"a second file replaces the first",
+         {"a.bin", "empty.bin"},
+         {"文件名:empty.bin", "文件大小:0 Bytes", "预期大小:0"}},
+        {"the same file twice shows it once", {"a.bin", "a.bin"}, LabelsOfA},
+        {"a sparse file of 3 GiB",
+         {"a.bin", "3gib.bin"},
+         {"文件名:3gib.bin", "文件大小:3221225472 Bytes", "预期大小:17394617538"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        // A window of its own, with nothing selected yet.
+        Form = std::make_unique<TForm1>(Files);
+        ShowAndActivate(*Form);
+        for (const std::string& Name : Case.Selections)
+            Select(File(Name));
+        EXPECT_EQ(Labels(), Case.Expected);
+        EXPECT_TRUE(Form->Button2->Enabled());
+        EXPECT_EQ(Boxes(), std::vector<std::string>());
+        // The open dialog opens with the path last confirmed in it.
+        User.CancelFileDialog();
+        ClickWithMouse(*Form->Button1);
+        EXPECT_EQ(User.Prefilled.back(), File(Case.Selections.back()));
+    }
+}
+
+TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing) {
+    for (const bool Selected : {false, true}) {
+        if (Selected)
+            Select(File("a.bin"));
+        const TLabels Before = Labels();
+        User.CancelFileDialog();
+        ClickWithMouse(*Form->Button1);
+        EXPECT_EQ(Labels(), Before);
+        EXPECT_EQ(Form->Button2->Enabled(), Selected);
+        EXPECT_EQ(Boxes(), std::vector<std::string>());
+    }
+}
+
+// A name that is not there, or a file that cannot be read, is refused with a
+// message; the labels, "处理" and the file it converts stay as they were,
+// while the open dialog remembers the name typed.
+TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
+    const struct {
+        const char* Name;
+        int OpenFailure;
+        std::string Box;
+    } Cases[] = {
+        {"none.bin", 0, "message: " + NoSuchFile},
+        {"no/none.bin", 0, "message: " + NoSuchFile},
+        {"a.bin", ErrorAccessDenied, "error: File access denied."},
+    };
+    for (const bool SelectedBefore : {false, true}) {
+        if (SelectedBefore)
+            Select(File("a.bin"));
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(Case.Name);
+            const TLabels Before = Labels();
+            Files.OpenSourceFailure = Case.OpenFailure;
+            Select(File(Case.Name));
+            Files.OpenSourceFailure = 0;
+            EXPECT_EQ(Boxes(), std::vector<std::string>{Case.Box});
+            EXPECT_EQ(Labels(), Before);
+            EXPECT_EQ(Form->Button2->Enabled(), SelectedBefore);
+            User.CancelFileDialog();
+            ClickWithMouse(*Form->Button1);
+            EXPECT_EQ(User.Prefilled.back(), File(Case.Name));
+        }
+    }
+    ExpectTheWindowGoesOn();
+}
+
+// ---- converting ------------------------------------------------------------
+
+TEST_F(WindowTest, ConvertWritesTheListingOverAnyFileThereAndSaysSo) {
+    Select(File("a.bin"));
+    WriteBytes(Path("out.asm"), TBytes(5000, 'x'));
+    Convert(File("out.asm"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
+    EXPECT_TRUE(ReadText(Path("out.asm")).starts_with(";;Source File: a.bin Generate Date: "));
+    EXPECT_EQ(DbLinesOf("out.asm"), ReferenceDbLines(CountingBytes(25)));
+    EXPECT_EQ(Labels(), LabelsOfA);
+
+    // The save dialog opens with the path last confirmed in it.
+    User.CancelFileDialog();
+    ClickWithMouse(*Form->Button2);
+    EXPECT_EQ(User.Prefilled.back(), File("out.asm"));
+}
+
+TEST_F(WindowTest, CancellingTheSaveDialogWritesAndShowsNothing) {
+    Select(File("a.bin"));
+    User.CancelFileDialog();
+    ClickWithMouse(*Form->Button2);
+    EXPECT_EQ(Boxes(), std::vector<std::string>());
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(PathText(Entry.path().filename()));
+    EXPECT_EQ(Names, std::vector<std::string>{"a.bin"});
+}
+
+TEST_F(WindowTest, ConversionThatFailsShowsTheErrorBoxAndNoCompletion) {
+    Select(File("a.bin"));
+    const struct {
+        const char* Listing;
+        std::int64_t ListingLimit;
+        const char* Box;
+    } Cases[] = {
+        {"no/out.asm", -1, "error: Invalid filename."},
+        {"full.asm", 0, "error: Disk full."},
+        {"a.bin", -1, "error: Source and listing are the same file."},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Listing);
+        Files.ListingLimit = Case.ListingLimit;
+        Convert(File(Case.Listing));
+        Files.ListingLimit = -1;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{Case.Box});
+    }
+    EXPECT_EQ(ReadBytes(Path("a.bin")), CountingBytes(25));
+    ExpectTheWindowGoesOn();
+}
+
+// A failure on the worker thread reaches the error box all the same, and
+// what reached the disk stays.
+TEST_F(WindowTest, FailurePartWayThroughALongConversionReachesTheErrorBox) {
+    MakeSparse("big.bin", 16 << 20);
+    Select(File("big.bin"));
+    Files.ListingLimit = 10'000'000;
+    Convert(File("big.asm"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Disk full."});
+    EXPECT_EQ(std::filesystem::file_size(Path("big.asm")), 10'000'000u);
+}
+
+// ---- long conversions ------------------------------------------------------
+
+// The done and total bytes of a progress text, or -1 and -1.
+std::pair<std::int64_t, std::int64_t> ProgressOf(const std::string& text) {
+    static const std::regex Pattern("正在生成：([0-9]+) / ([0-9]+) Bytes");
+    std::smatch Match;
+    if (!std::regex_match(text, Match, Pattern))
+        return {-1, -1};
+    return {std::stoll(Match[1]), std::stoll(Match[2])};
+}
+
+TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
+    Form->ProgressDelay = DefaultDelay;
+    const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over the delay
+    MakeSparse("big.bin", Size);
+    Select(File("big.bin"));
+    const TLabels Selected = Labels();
+    Files.ReadDelay = 20ms;
+    const auto Start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration ShownAfter{};
+    User.OnProgress = [&](TProgressView& View) {
+        ShownAfter = std::chrono::steady_clock::now() - Start;
+        EXPECT_EQ(View.Caption(), Application->Title());
+        EXPECT_EQ(View.CancelCaption(), "取消");
+        // The window takes no input: no second action starts (the stand-in
+        // would note its dialog), and it does not close.
+        ClickWithMouse(*Form->Button1);
+        ClickWithMouse(*Form->Button2);
+        EXPECT_FALSE(AskToClose(*Form));
+        EXPECT_TRUE(IsVisible(*Form));
+
+        // The text gives the bytes done, the bar the same share.
+        ProcessEventsFor(300ms);
+        const auto [DoneBytes, Total] = ProgressOf(View.Text());
+        EXPECT_EQ(Total, Size) << View.Text();
+        EXPECT_GT(DoneBytes, 0) << View.Text();
+        ASSERT_GT(View.Maximum(), 0);
+        const double Share = static_cast<double>(DoneBytes) / static_cast<double>(Size);
+        EXPECT_NEAR(View.Position(), Share * View.Maximum(), 1.0 + View.Maximum() / 1000.0)
+            << View.Text();
+    };
+    Convert(File("big.asm"));
+
+    EXPECT_EQ(User.ProgressShown, 1);
+    EXPECT_GE(ShownAfter, DefaultDelay);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
+    EXPECT_EQ(Labels(), Selected);
+    const std::string Listing = DbLinesOf("big.asm");
+    EXPECT_EQ(Listing.size(), std::size_t(Size / 10 * 54 + 5 * 6 + 4));
+    EXPECT_TRUE(Listing.ends_with("\r\nDB 000h,000h,000h,000h,000h,000h"));
+}
+
+TEST_F(WindowTest, CancellingStopsTheConversionAndRemovesTheListing) {
+    Form->ProgressDelay = DefaultDelay;
+    MakeSparse("huge.bin", std::int64_t(1) << 30); // minutes at this pace
+    Select(File("huge.bin"));
+    Files.ReadDelay = 20ms;
+    int ReadsAtCancel = 0;
+    User.OnProgress = [&](TProgressView& View) {
+        ReadsAtCancel = Files.Reads;
+        View.ClickCancel();
+    };
+    Convert(File("huge.asm"));
+
+    EXPECT_EQ(User.ProgressShown, 1);
+    EXPECT_GT(ReadsAtCancel, 0);
+    EXPECT_LE(Files.Reads - ReadsAtCancel, 2) << "the conversion stops at the next read";
+    EXPECT_EQ(Boxes(), std::vector<std::string>()) << "no completion message";
+    EXPECT_FALSE(std::filesystem::exists(Path("huge.asm")));
+    Select(File("a.bin"));
+    ExpectTheWindowGoesOn();
+}
+
+// ---- dropping files --------------------------------------------------------
+
+// One file dropped is selected as "选择" selects it; a folder, several files
+// or a name that is gone are refused with a message and change nothing.
+TEST_F(WindowTest, DropSelectsOneFileAndRefusesAnythingElse) {
+    WriteBytes(Path("b.bin"), {'b'});
+    const struct {
+        const char* What;
+        std::vector<std::string> Dropped;
+        std::vector<std::string> Boxes;
+    } Refused[] = {
+        {"a folder", {PathText(Folder)}, {"message: 不能拖入文件夹，请拖入一个文件"}},
+        {"two files", {File("a.bin"), File("b.bin")}, {"message: 一次只能拖入一个文件"}},
+        {"a name that is gone", {File("gone.bin")}, {"message: " + NoSuchFile}},
+    };
+    for (const bool SelectedBefore : {false, true}) {
+        if (SelectedBefore) {
+            ASSERT_TRUE(DropFiles(*Form, {File("a.bin")}));
+            EXPECT_EQ(Boxes(), std::vector<std::string>());
+            EXPECT_EQ(Labels(), LabelsOfA);
+            EXPECT_TRUE(Form->Button2->Enabled());
+        }
+        for (const auto& Case : Refused) {
+            SCOPED_TRACE(Case.What);
+            const TLabels Before = Labels();
+            EXPECT_TRUE(DropFiles(*Form, Case.Dropped));
+            EXPECT_EQ(Boxes(), Case.Boxes);
+            EXPECT_EQ(Labels(), Before);
+            EXPECT_EQ(Form->Button2->Enabled(), SelectedBefore);
+        }
+    }
+    ExpectTheWindowGoesOn();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    TApplication App(argc, argv);
+    return RUN_ALL_TESTS();
+}
