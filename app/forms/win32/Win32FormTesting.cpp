@@ -6,7 +6,7 @@
 
 #include "Win32Text.h"
 
-#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <stdexcept>
