@@ -12,6 +12,8 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)
+# ... and for driving the real window under Wine on a virtual display.
+WINDOWS_PACKAGES+=(xvfb xdotool imagemagick fonts-wine fonts-noto-cjk)
 
 ensure_packages() {
   local missing=() package
