@@ -108,21 +108,22 @@ void Guarded(TAction&& action) {
 
 // ---- commands from controls ---------------------------------------------------
 
+struct TIdSearch {
+    int Id;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchId(HWND child, LPARAM data) {
+    auto* Search = reinterpret_cast<TIdSearch*>(data);
+    if (::GetDlgCtrlID(child) != Search->Id)
+        return TRUE;
+    Search->Found = child;
+    return FALSE;
+}
+
 HWND FindById(HWND root, int id) {
-    struct TSearch {
-        int Id;
-        HWND Found;
-    } Search{id, nullptr};
-    ::EnumChildWindows(
-        root,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* Into = reinterpret_cast<TSearch*>(data);
-            if (::GetDlgCtrlID(child) != Into->Id)
-                return TRUE;
-            Into->Found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&Search));
+    TIdSearch Search{id, nullptr};
+    ::EnumChildWindows(root, MatchId, reinterpret_cast<LPARAM>(&Search));
     return Search.Found;
 }
 
@@ -266,6 +267,12 @@ void PlaceNative(TNativeControl& native) {
         ::SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Form->Font), TRUE);
 }
 
+BOOL CALLBACK PlaceAgain(HWND child, LPARAM) {
+    if (TNativeControl* Child = NativeOf(child))
+        PlaceNative(*Child);
+    return TRUE;
+}
+
 // The form moved to a monitor of another DPI: a new font, every control
 // placed anew, the window at the size the system suggests.
 void ChangeDpi(HWND form, TNativeControl& native, UINT dpi, const RECT& suggested) {
@@ -273,14 +280,7 @@ void ChangeDpi(HWND form, TNativeControl& native, UINT dpi, const RECT& suggeste
     const HFONT Old = native.Font;
     native.Font = NewFormFont(dpi);
     ScrollTo(form, native, {0, 0});
-    ::EnumChildWindows(
-        form,
-        [](HWND child, LPARAM) -> BOOL {
-            if (TNativeControl* Child = NativeOf(child))
-                PlaceNative(*Child);
-            return TRUE;
-        },
-        0);
+    ::EnumChildWindows(form, PlaceAgain, 0);
     if (Old != nullptr)
         ::DeleteObject(Old);
     ::SetWindowPos(form, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
