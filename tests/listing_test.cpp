@@ -255,13 +255,22 @@ TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
 
 using HostFileSystemTest = TScratchTest;
 
-TEST_F(HostFileSystemTest, FileExistsForFilesOnly) {
+TEST_F(HostFileSystemTest, FileExistsForFilesAndDirectoryExistsForFolders) {
     WriteBytes(Path("a.bin"), {});
     std::filesystem::create_directory(Path("folder"));
-    EXPECT_TRUE(HostFileSystem().FileExists(File("a.bin")));
-    EXPECT_FALSE(HostFileSystem().FileExists(File("folder")));
-    EXPECT_FALSE(HostFileSystem().FileExists(File("none.bin")));
-    EXPECT_FALSE(HostFileSystem().FileExists(File("no/none.bin")));
+    const struct {
+        const char* Name;
+        bool File, Folder;
+    } Cases[] = {
+        {"a.bin", true, false},
+        {"folder", false, true},
+        {"none.bin", false, false},
+        {"no/none.bin", false, false},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(HostFileSystem().FileExists(File(Case.Name)), Case.File) << Case.Name;
+        EXPECT_EQ(HostFileSystem().DirectoryExists(File(Case.Name)), Case.Folder) << Case.Name;
+    }
 }
 
 using SourceFileTest = TScratchTest;

@@ -302,6 +302,32 @@ TEST_F(WindowTest, ControlsFitTheirParentsAndNoneOverlaps) {
     }
 }
 
+// The form shows scroll bars only while it is smaller than its controls,
+// which keep their places.
+TEST_F(WindowTest, ScrollBarsAppearOnlyWhileTheFormIsTooSmall) {
+    const TScreenRect Stored = ScreenBounds(*Form);
+    const TScreenRect Button = ScreenBounds(*Form->Button2);
+    const struct {
+        int Width, Height;
+        TScrollBars Expected;
+    } Cases[] = {
+        {Stored.Width, Stored.Height, {false, false}},
+        // (Room to spare for the other scroll bar, which takes some.)
+        {Stored.Width / 2, Stored.Height * 2, {true, false}},
+        {Stored.Width * 2, Stored.Height / 2, {false, true}},
+        {Stored.Width / 2, Stored.Height / 2, {true, true}},
+        {Stored.Width * 2, Stored.Height * 2, {false, false}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.Width) + "x" + std::to_string(Case.Height));
+        ResizeForm(*Form, Case.Width, Case.Height);
+        EXPECT_EQ(ScreenBounds(*Form).Width, Case.Width);
+        EXPECT_EQ(ScreenBounds(*Form).Height, Case.Height);
+        EXPECT_EQ(ScrollBarsOf(*Form), Case.Expected);
+        EXPECT_EQ(ScreenBounds(*Form->Button2), Button) << "a control moved";
+    }
+}
+
 // The focus starts on "选择"; Tab goes through the options to "处理" once it
 // is enabled, and back round.
 TEST_F(WindowTest, FocusStartsOnSelectAndTabVisitsTheGroupsInTurn) {
@@ -406,8 +432,9 @@ TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
     } Cases[] = {
         {"none.bin", 0, "message: " + NoSuchFile},
         {"no/none.bin", 0, "message: " + NoSuchFile},
-        {"a.bin", ErrorAccessDenied, "error: File access denied."},
+        {"locked.bin", ErrorAccessDenied, "error: File access denied."},
     };
+    WriteBytes(Path("locked.bin"), {'x'});
     for (const bool SelectedBefore : {false, true}) {
         if (SelectedBefore)
             Select(File("a.bin"));
@@ -423,9 +450,10 @@ TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
             User.CancelFileDialog();
             ClickWithMouse(*Form->Button1);
             EXPECT_EQ(User.Prefilled.back(), File(Case.Name));
+            if (SelectedBefore)
+                ExpectTheWindowGoesOn();
         }
     }
-    ExpectTheWindowGoesOn();
 }
 
 // ---- converting ------------------------------------------------------------
@@ -520,11 +548,14 @@ TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
         EXPECT_FALSE(AskToClose(*Form));
         EXPECT_TRUE(IsVisible(*Form));
 
-        // The text gives the bytes done, the bar the same share.
-        ProcessEventsFor(300ms);
+        // The text gives the bytes done and goes on counting; the bar shows
+        // the same share.
+        const std::int64_t DoneAtFirst = ProgressOf(View.Text()).first;
+        for (int Wait = 0; Wait < 100 && ProgressOf(View.Text()).first <= DoneAtFirst; ++Wait)
+            ProcessEventsFor(50ms);
         const auto [DoneBytes, Total] = ProgressOf(View.Text());
         EXPECT_EQ(Total, Size) << View.Text();
-        EXPECT_GT(DoneBytes, 0) << View.Text();
+        EXPECT_GT(DoneBytes, DoneAtFirst) << View.Text();
         ASSERT_GT(View.Maximum(), 0);
         const double Share = static_cast<double>(DoneBytes) / static_cast<double>(Size);
         EXPECT_NEAR(View.Position(), Share * View.Maximum(), 1.0 + View.Maximum() / 1000.0)

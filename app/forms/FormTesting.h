@@ -71,6 +71,16 @@ bool HasFocus(const TControl& control);
 bool AskToClose(TForm& form);
 bool IsVisible(const TControl& control);
 
+// Gives the form a new outer size, frame included, as dragging its border
+// does.
+void ResizeForm(TForm& form, int width, int height);
+struct TScrollBars {
+    bool Horizontal, Vertical;
+    bool operator==(const TScrollBars&) const = default;
+};
+// The scroll bars the form shows now.
+TScrollBars ScrollBarsOf(const TForm& form);
+
 // Drags local files over the form and drops them; true when the form took
 // them.
 bool DropFiles(TForm& form, const std::vector<std::string>& paths);

@@ -1,4 +1,19 @@
-// What every backend provides to the layer's common code beyond Forms.h.
+// What a backend provides to the layer's common code (FormLayer.cpp). A backend
+// is a folder beside this file with a CMakeLists.txt that adds its sources to
+// dblist_forms and dblist_forms_testing. It defines:
+// - TNativeControl, TNativeDialog and TNativeApplication, its own objects
+//   behind a control, a file dialog and the application;
+// - every member of TControl, TGroupBox, TLabel, TButton and TRadioButton;
+//   TForm's constructor, Caption, SetCaption, Show, Close and the steps of
+//   ApplyLayout (PlaceForm, PlaceControl, SetScrollExtent, SetTabOrder);
+//   TFileDialog's constructor, destructor and ExecuteNative;
+// - TApplication's constructor, destructor, SetIcon and Run;
+// - RunWithProgress, which hands its progress window to the user stand-in
+//   (FormTesting.h) when one is set and the window appears;
+// - ShowNativeMessage below;
+// - for dblist_forms_testing, the simulated input of FormTesting.h.
+// A control's click and a form's drop run their handlers through
+// Application->HandleEvent, which reports what they throw.
 #pragma once
 
 #include "Forms.h"

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -51,6 +53,22 @@ bool AskToClose(TForm& form) {
 
 bool IsVisible(const TControl& control) {
     return WidgetOf(control)->isVisible();
+}
+
+void ResizeForm(TForm& form, int width, int height) {
+    QWidget* Window = WidgetOf(form);
+    const QSize Frame = Window->frameGeometry().size() - Window->geometry().size();
+    Window->resize(QSize(width, height) - Frame);
+    QApplication::processEvents();
+}
+
+TScrollBars ScrollBarsOf(const TForm& form) {
+    const auto* Scroller =
+        qobject_cast<const QScrollArea*>(ClientAreaOf(form)->parentWidget()->parentWidget());
+    if (Scroller == nullptr)
+        throw std::logic_error("the form's client area is not in its scroll area");
+    return {Scroller->horizontalScrollBar()->isVisible(),
+            Scroller->verticalScrollBar()->isVisible()};
 }
 
 bool DropFiles(TForm& form, const std::vector<std::string>& paths) {
