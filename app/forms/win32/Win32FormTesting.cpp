@@ -99,6 +99,17 @@ bool IsVisible(const TControl& control) {
     return ::IsWindowVisible(WindowOf(control)) != FALSE;
 }
 
+void ResizeForm(TForm& form, int width, int height) {
+    ::SetWindowPos(WindowOf(form), nullptr, 0, 0, width, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DrainQueue();
+}
+
+TScrollBars ScrollBarsOf(const TForm& form) {
+    const LONG_PTR Style = ::GetWindowLongPtrW(WindowOf(form), GWL_STYLE);
+    return {(Style & WS_HSCROLL) != 0, (Style & WS_VSCROLL) != 0};
+}
+
 bool DropFiles(TForm& form, const std::vector<std::string>& paths) {
     HWND Window = WindowOf(form);
     // The shell drops only on a window that takes files and input.
