@@ -9,6 +9,9 @@ BUILD=${DBLIST_BUILD_DIR:-$ROOT/build}
 BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-dev nasm
   qt6-base-dev libgl-dev xvfb xauth fonts-liberation2 fonts-noto-cjk dpkg-dev desktop-file-utils)
 
+# ... and for driving the real window on a virtual display.
+BUILD_PACKAGES+=(xdotool imagemagick)
+
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)

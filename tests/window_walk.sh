@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# The real window under Wine on a virtual X display, used as a user uses it:
-# dblist.exe is started, "选择" pressed, a path typed into the open dialog,
-# Tab taken to "处理", a path typed into the save dialog and the message
+# The real window on a virtual X display, used as a user uses it: the
+# program is started, "选择" pressed, a path typed into the open dialog, Tab
+# taken to "处理", a path typed into the save dialog and the message
 # confirmed, all from the keyboard through xdotool. The listing must match
 # the host's dblist-cli byte for byte below its header; the window is left in
 # WORK/dblist-window.png (and the screen at a failure in WORK/failure.png).
-# Usage: wine_window_walk.sh DBLIST-EXE HOST-CLI WORK
+# PROGRAM is the Linux dblist, or dblist.exe, which runs under Wine.
+# Usage: window_walk.sh PROGRAM HOST-CLI WORK
 set -uo pipefail
-exe=$1 hostcli=$2 work=$3
+program=$1 hostcli=$2 work=$3
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 files=$work/files
-rm -rf "$files" "$work/failure.png"
+rm -rf "$files" "$work/failure.png" "$work/dblist-window.png"
 mkdir -p "$files"
 source "$(dirname "$0")/check.sh"
+wine=''
+[[ $program == *.exe ]] && wine=/usr/lib/wine/wine64
 
-# A prefix of its own, kept in the work folder: a new one takes seconds.
+# Under Wine, a prefix of its own, kept in the work folder: a new one takes
+# seconds.
 export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-wine=/usr/lib/wine/wine64
 xvfb_pid='' program_pid=''
 finish() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  /usr/lib/wine/wineserver -k 2>/dev/null
+  [ -n "$wine" ] && /usr/lib/wine/wineserver -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
@@ -34,25 +37,26 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 
-# Chinese captions need a CJK font where Wine looks for SimSun; with no
-# window manager on Xvfb, Wine draws the windows' frames itself.
-cat >"$work/walk.reg" <<'EOF'
-REGEDIT4
+# Paths as the program's dialogs take them.
+native_path() { if [ -n "$wine" ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi; }
 
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"SimSun"="Noto Sans CJK SC"
-
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-EOF
-"$wine" wineboot --init >/dev/null 2>&1
+# Under Wine, Chinese captions need a CJK font where Wine looks for SimSun;
+# with no window manager on Xvfb, Wine draws the windows' frames itself; and
 # Wine's own Tahoma (the dialog font's Latin letters) and Marlett (the
-# frames' buttons), where Wine finds them: in the prefix's font folder.
-for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
-  ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font"
-done
-"$wine" regedit /S "$(echo "Z:$work/walk.reg" | tr / '\\')" >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
+# frames' buttons) go where Wine finds them, in the prefix's font folder.
+prepare_wine() {
+  local font
+  printf '%s\r\n' 'REGEDIT4' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"SimSun"="Noto Sans CJK SC"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' >"$work/walk.reg"
+  "$wine" wineboot --init >/dev/null 2>&1
+  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font"
+  done
+  "$wine" regedit /S "$(native_path "$work/walk.reg")" >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+}
+[ -n "$wine" ] && prepare_wine
 
 # The first window named exactly $1, once it shows; fails after a minute.
 window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
@@ -70,12 +74,11 @@ type_path() {
   xdotool windowfocus --sync "$1" && xdotool key --delay 50 Home shift+End &&
     xdotool type --delay 20 "$2" && xdotool key Return
 }
-windows_path() { echo "Z:$1" | tr / '\\'; }
 fail() {
   echo "FAILED: $1; the windows shown:"
   xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/  /'
   import -window root "$work/failure.png" 2>/dev/null
-  report wine_window_walk
+  report window_walk
   exit 1
 }
 
@@ -83,11 +86,15 @@ fail() {
 for byte in $(seq 0 255); do printf "\\$(printf %03o "$byte")"; done >"$files/one.bin"
 cat "$files/one.bin" "$files/one.bin" "$files/one.bin" "$files/one.bin" >"$files/my source.bin"
 head -c 7 "$files/one.bin" >>"$files/my source.bin"
-source_path=$(windows_path "$files/my source.bin")
-listing_path=$(windows_path "$files/listing.asm")
+source_path=$(native_path "$files/my source.bin")
+listing_path=$(native_path "$files/listing.asm")
 echo 'left as it was' >"$files/listing.asm" # replaced without a question
 
-LC_ALL=en_US.UTF-8 "$wine" "$exe" &
+if [ -n "$wine" ]; then
+  LC_ALL=en_US.UTF-8 "$wine" "$program" &
+else
+  LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=xcb "$program" &
+fi
 program_pid=$!
 form=$(window Form1)
 [ -n "$form" ] || fail "the window appears"
@@ -127,14 +134,17 @@ db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
 check "the DB lines match the host's byte for byte" cmp -s <(db_lines "$files/listing.asm") \
   <(db_lines "$files/host.asm")
 
-# Alt+F4 closes the window and ends the program.
-xdotool windowfocus --sync "$form" && xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program_pid" 2>/dev/null; then
-  check "closing the window ends the program" false
-else
-  wait "$program_pid"
-  check "closing the window ends the program, with success" test $? -eq 0
-  program_pid=''
+# Alt+F4 closes the window and ends the program: under Wine, which draws the
+# frame. (On X closing is the window manager's, and Xvfb has none.)
+if [ -n "$wine" ]; then
+  xdotool windowfocus --sync "$form" && xdotool key alt+F4
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    check "closing the window ends the program" false
+  else
+    wait "$program_pid"
+    check "closing the window ends the program, with success" test $? -eq 0
+    program_pid=''
+  fi
 fi
-report wine_window_walk
+report window_walk
