@@ -469,8 +469,16 @@ void DrainQueue() {
     const WPARAM Marker = ++MarkersPosted;
     ::PostMessageW(MarkerWindow(), MarkerMessage, Marker, 0);
     MSG Message;
-    while (MarkersSeen<Marker&& ::GetMessageW(&Message, nullptr, 0, 0)> 0)
-        DispatchQueued(Message);
+    while (MarkersSeen < Marker) {
+        const BOOL Got = ::GetMessageW(&Message, nullptr, 0, 0);
+        if (Got == 0) {
+            // The program is ending: the loop that runs it must see that too.
+            ::PostQuitMessage(static_cast<int>(Message.wParam));
+            return;
+        }
+        if (Got > 0)
+            DispatchQueued(Message);
+    }
 }
 
 void ClickLikeAUser(HWND window) {
