@@ -82,9 +82,11 @@ fail() {
   exit 1
 }
 
-# Every byte value, and a last line of seven.
+# Every byte value, then 48 MiB of zeros, long enough to convert for the
+# progress window to show, and a last line of seven.
 for byte in $(seq 0 255); do printf "\\$(printf %03o "$byte")"; done >"$files/one.bin"
 cat "$files/one.bin" "$files/one.bin" "$files/one.bin" "$files/one.bin" >"$files/my source.bin"
+head -c 48M /dev/zero >>"$files/my source.bin"
 head -c 7 "$files/one.bin" >>"$files/my source.bin"
 source_path=$(native_path "$files/my source.bin")
 listing_path=$(native_path "$files/listing.asm")
@@ -122,6 +124,11 @@ message=$(window dblist)
 [ -n "$message" ] || fail "a message follows the conversion"
 xdotool windowfocus --sync "$message" && xdotool key Return
 check "the message closes" gone dblist
+# The keyboard reaches the window again: "处理" still has the focus.
+xdotool windowfocus --sync "$form" && xdotool key space
+save=$(window 'Save As')
+check "the focus is back on 处理 after the conversion" test -n "$save"
+[ -n "$save" ] && xdotool windowfocus --sync "$save" && xdotool key Escape && gone 'Save As'
 
 # The listing: the header names the source; the rest is what dblist-cli
 # writes on Linux, byte for byte.

@@ -901,10 +901,13 @@ bool RunWithProgress(TForm& form, const TProgressTexts& texts, std::chrono::mill
 
     ::KillTimer(State.Window, ShowTimer);
     ::KillTimer(State.Window, RefreshTimer);
-    // The form first, so that it becomes active again when its progress
-    // window goes.
+    // The form takes over from its progress window while this program still
+    // has the foreground: once the window is gone, the system would make
+    // nothing active, and the keyboard would reach nothing.
     ::EnableWindow(FormWindow, TRUE);
     Form.Busy = false;
+    if (::IsWindowVisible(FormWindow))
+        ::SetForegroundWindow(FormWindow);
     ::DestroyWindow(State.Window);
     if (::IsWindowVisible(FormWindow)) {
         ::SetActiveWindow(FormWindow);
