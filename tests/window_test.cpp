@@ -15,9 +15,21 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <thread>
 #include <utility>
+
+namespace dblist {
+// How failures show these.
+void PrintTo(const TScreenRect& rect, std::ostream* out) {
+    *out << rect.Width << "x" << rect.Height << " at (" << rect.Left << ", " << rect.Top << ")";
+}
+void PrintTo(const TScrollBars& bars, std::ostream* out) {
+    *out << (bars.Horizontal ? "horizontal" : "no horizontal") << " and "
+         << (bars.Vertical ? "vertical" : "no vertical") << " scroll bar";
+}
+} // namespace dblist
 
 using namespace dblist;
 using namespace dblist::test;
@@ -412,10 +424,9 @@ TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing) {
     for (const bool Selected : {false, true}) {
         if (Selected)
             Select(File("a.bin"));
-        const TLabels Before = Labels();
         User.CancelFileDialog();
         ClickWithMouse(*Form->Button1);
-        EXPECT_EQ(Labels(), Before);
+        EXPECT_EQ(Labels(), Selected ? LabelsOfA : StartLabels);
         EXPECT_EQ(Form->Button2->Enabled(), Selected);
         EXPECT_EQ(Boxes(), std::vector<std::string>());
     }

@@ -87,8 +87,9 @@ bool DropFiles(TForm& form, const std::vector<std::string>& paths);
 
 // Where the control is on the screen: for a form, its outer frame.
 TScreenRect ScreenBounds(const TControl& control);
-// The screen position of the control's client area, from which its
-// children's places count.
+// Where the control's client area is on the screen: its children's places
+// count from its top left corner. For a form, as much of it as the window
+// shows.
 TScreenRect ClientScreenBounds(const TControl& control);
 
 } // namespace dblist
