@@ -15,9 +15,14 @@ BUILD_PACKAGES+=(yasm llvm-14)
 # The tests read the header's date under real locales (de_DE, en_US).
 BUILD_PACKAGES+=(locales-all)
 
+# ... and for driving the real window on a virtual display.
+BUILD_PACKAGES+=(xdotool imagemagick)
+
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)
+# ... and for driving the real window under Wine on a virtual display.
+WINDOWS_PACKAGES+=(xvfb xdotool imagemagick fonts-wine fonts-noto-cjk)
 
 # Packages for the Linux builds for other processors, run under emulation.
 CROSS_LINUX_PACKAGES=(g++-i686-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu

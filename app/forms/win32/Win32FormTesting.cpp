@@ -1,0 +1,167 @@
+// Simulated user input on the Win32 backend: mouse and keyboard messages
+// posted to the thread's queue, where the program's loops take them as they
+// take the real ones; nothing reaches a window that real input could not.
+#include "FormTesting.h"
+#include "Win32Forms.h"
+
+#include "Win32Text.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace dblist {
+
+namespace {
+
+// The window and every window it lies in are shown and enabled.
+bool TakesInput(HWND window) {
+    const HWND Root = ::GetAncestor(window, GA_ROOT);
+    for (HWND At = window;; At = ::GetAncestor(At, GA_PARENT)) {
+        if (At == nullptr || !::IsWindowVisible(At) || !::IsWindowEnabled(At))
+            return false;
+        if (At == Root)
+            return true;
+    }
+}
+
+TScreenRect Rect(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+} // namespace
+
+void ShowAndActivate(TForm& form) {
+    HWND Window = WindowOf(form);
+    form.Show();
+    ::SetForegroundWindow(Window);
+    ::SetActiveWindow(Window);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::GetActiveWindow() != Window || !::IsWindowVisible(Window)) {
+        if (std::chrono::steady_clock::now() > Deadline)
+            throw std::runtime_error("the form did not become active");
+        ProcessEventsFor(std::chrono::milliseconds(10));
+    }
+    DrainQueue();
+}
+
+void ProcessEventsFor(std::chrono::milliseconds time) {
+    const auto Deadline = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        MSG Message;
+        while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+            if (Message.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(Message.wParam));
+                return;
+            }
+            DispatchQueued(Message);
+        }
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Deadline - std::chrono::steady_clock::now());
+        if (Left.count() <= 0)
+            return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(Left.count()),
+                                    QS_ALLINPUT);
+    }
+}
+
+void ClickWithMouse(TControl& control) {
+    ClickLikeAUser(WindowOf(control));
+}
+
+void PressTab() {
+    HWND Target = ::GetFocus();
+    if (Target == nullptr)
+        throw std::runtime_error("no control has the focus");
+    const UINT Scan = ::MapVirtualKeyW(VK_TAB, MAPVK_VK_TO_VSC);
+    ::PostMessageW(Target, WM_KEYDOWN, VK_TAB, static_cast<LPARAM>(1 | (Scan << 16)));
+    ::PostMessageW(Target, WM_KEYUP, VK_TAB,
+                   static_cast<LPARAM>(1 | (Scan << 16) | (1u << 30) | (1u << 31)));
+    DrainQueue();
+}
+
+bool HasFocus(const TControl& control) {
+    return ::GetFocus() == WindowOf(control);
+}
+
+bool AskToClose(TForm& form) {
+    HWND Window = WindowOf(form);
+    // The close box of a window that takes no input cannot be clicked.
+    if (!TakesInput(Window))
+        return false;
+    ::PostMessageW(Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DrainQueue();
+    return !::IsWindowVisible(Window);
+}
+
+bool IsVisible(const TControl& control) {
+    return ::IsWindowVisible(WindowOf(control)) != FALSE;
+}
+
+void ResizeForm(TForm& form, int width, int height) {
+    ::SetWindowPos(WindowOf(form), nullptr, 0, 0, width, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DrainQueue();
+}
+
+TScrollBars ScrollBarsOf(const TForm& form) {
+    const LONG_PTR Style = ::GetWindowLongPtrW(WindowOf(form), GWL_STYLE);
+    return {(Style & WS_HSCROLL) != 0, (Style & WS_VSCROLL) != 0};
+}
+
+bool DropFiles(TForm& form, const std::vector<std::string>& paths) {
+    HWND Window = WindowOf(form);
+    // The shell drops only on a window that takes files and input.
+    if (paths.empty() || !TakesInput(Window) ||
+        (::GetWindowLongPtrW(Window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0)
+        return false;
+    std::wstring Names;
+    for (const std::string& Path : paths)
+        Names += WideFromUtf8(Path) + L'\0';
+    Names += L'\0';
+    const std::size_t Bytes = sizeof(DROPFILES) + Names.size() * sizeof(wchar_t);
+    HGLOBAL Memory = ::GlobalAlloc(GHND, Bytes);
+    if (Memory == nullptr)
+        throw std::runtime_error("out of memory for a drop");
+    auto* Drop = static_cast<DROPFILES*>(::GlobalLock(Memory));
+    Drop->pFiles = sizeof(DROPFILES);
+    RECT Client;
+    ::GetClientRect(Window, &Client);
+    Drop->pt = {Client.right / 2, Client.bottom / 2};
+    Drop->fNC = FALSE;
+    Drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(Drop) + sizeof(DROPFILES), Names.data(),
+                Names.size() * sizeof(wchar_t));
+    ::GlobalUnlock(Memory);
+    // The form frees it with DragFinish.
+    if (!::PostMessageW(Window, WM_DROPFILES, reinterpret_cast<WPARAM>(Memory), 0)) {
+        ::GlobalFree(Memory);
+        return false;
+    }
+    DrainQueue();
+    return true;
+}
+
+TScreenRect ScreenBounds(const TControl& control) {
+    RECT Bounds;
+    ::GetWindowRect(WindowOf(control), &Bounds);
+    return Rect(Bounds);
+}
+
+TScreenRect ClientScreenBounds(const TControl& control) {
+    HWND Window = WindowOf(control);
+    RECT Client;
+    ::GetClientRect(Window, &Client);
+    POINT Origin{0, 0};
+    ::ClientToScreen(Window, &Origin);
+    // A form's controls count from where its scrolled client area starts.
+    if (const auto* Form = dynamic_cast<const TForm*>(&control)) {
+        const POINT Scroll = ScrollOffsetOf(*Form);
+        Origin.x -= Scroll.x;
+        Origin.y -= Scroll.y;
+    }
+    return {Origin.x, Origin.y, Client.right, Client.bottom};
+}
+
+} // namespace dblist
