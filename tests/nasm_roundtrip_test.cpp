@@ -7,7 +7,20 @@
 namespace dblist::test {
 namespace {
 
-using NasmRoundTrip = TScratchTest;
+class NasmRoundTrip : public TScratchTest {
+  protected:
+    // NASM turns listing.asm back into bytes, without a warning, and they are
+    // source's. Its output goes to a file of the test's own: NASM removes
+    // its output file when it fails.
+    void ExpectAssemblesTo(const TBytes& source) {
+        const TProcessResult Nasm = RunProgram(
+            DBLIST_NASM,
+            {"-f", "bin", "-o", Path("back.bin").string(), Path("listing.asm").string()}, Folder);
+        ASSERT_EQ(Nasm.ExitCode, 0) << Nasm.Err;
+        EXPECT_EQ(Nasm.Err, "") << "no warnings";
+        EXPECT_TRUE(ReadBytes(Path("back.bin")) == source);
+    }
+};
 
 TEST_F(NasmRoundTrip, AssembledListingGivesBackTheSource) {
     for (const std::size_t Size : {0u, 1u, 9u, 10u, 4001u, 65'537u, 300'007u}) {
@@ -16,12 +29,7 @@ TEST_F(NasmRoundTrip, AssembledListingGivesBackTheSource) {
         WriteBytes(Path("source.bin"), Source);
         // The real clock and locale: whatever they write must stay a comment.
         WriteListing(Path("source.bin").string(), Path("listing.asm").string());
-        const TProcessResult Nasm = RunProgram(
-            DBLIST_NASM,
-            {"-f", "bin", "-o", Path("back.bin").string(), Path("listing.asm").string()}, Folder);
-        ASSERT_EQ(Nasm.ExitCode, 0) << Nasm.Err;
-        EXPECT_EQ(Nasm.Err, "") << "no warnings";
-        EXPECT_TRUE(ReadBytes(Path("back.bin")) == Source);
+        ExpectAssemblesTo(Source);
     }
 }
 
@@ -49,12 +57,7 @@ TEST_F(NasmRoundTrip, HostileFileNamesStayInTheHeaderComment) {
         const std::string Header = ";;Source File: " + Case.Shown + " Generate Date: 1/2/2026\r\n";
         EXPECT_EQ(Listing.substr(0, Listing.find('\n') + 1), Header);
         EXPECT_EQ(Listing.substr(Header.size()), ReferenceDbLines(Source));
-        const TProcessResult Nasm = RunProgram(
-            DBLIST_NASM,
-            {"-f", "bin", "-o", Path("back.bin").string(), Path("listing.asm").string()}, Folder);
-        ASSERT_EQ(Nasm.ExitCode, 0) << Nasm.Err;
-        EXPECT_EQ(Nasm.Err, "") << "no warnings";
-        EXPECT_TRUE(ReadBytes(Path("back.bin")) == Source);
+        ExpectAssemblesTo(Source);
         std::filesystem::remove(Path(Case.Name));
     }
 }
