@@ -13,4 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(DBLIST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
-set(DBLIST_BUILD_BENCH OFF CACHE BOOL "The benchmarks measure the host build" FORCE)
+# Of the benchmarks, only the window's conversion is built here (scripts/bench
+# runs it under Wine); the others measure the host build.
+set(DBLIST_BUILD_BENCH ON CACHE BOOL "Build the window's conversion benchmark")
