@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace dblist;
@@ -98,10 +99,15 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> Ratios;
     for (int Pair = 0; Pair < Pairs; ++Pair) {
-        // Each goes first in turn, after the listing is gone.
+        // Each goes first in turn, after the listing is gone and a wait: the
+        // memory the last listing freed is given back to the virtual
+        // machine's host within seconds, and writing into memory handed back
+        // costs far more than writing into memory just freed, so both start
+        // from memory handed back.
         double Plain = 0, Window = 0;
         for (int Turn = 0; Turn < 2; ++Turn) {
             std::filesystem::remove(std::filesystem::u8path(Listing));
+            std::this_thread::sleep_for(std::chrono::seconds(4));
             if ((Pair + Turn) % 2 == 0)
                 Plain = PlainSeconds(Source, Listing);
             else
