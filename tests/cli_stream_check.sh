@@ -35,7 +35,9 @@ check "--info counts a pipe" test "$(cat src4001 | "$cli" --info -s 1 -)" = \
   "$(printf 'name: stdin\nsize: 4000\nestimate: 21600')"
 
 # Constant memory: far more input than the address space allowed.
-if ldd "$cli" 2>/dev/null | grep -q -E 'lib(a|t)san'; then
+# (ldd's whole output is read first: grep -q would stop reading early, and
+# under pipefail ldd's broken pipe would then count as no match.)
+if [[ $(ldd "$cli" 2>/dev/null) =~ lib(a|t)san ]]; then
   echo "SKIPPED: constant memory: a sanitizer build reserves more address space than it uses"
 else
   header=$("$cli" - </dev/null | wc -c)
