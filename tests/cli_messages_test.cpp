@@ -27,6 +27,9 @@ TProcessResult RunShell(const std::string& script, const std::filesystem::path& 
 }
 
 TEST_F(CliMessagesTest, NumberedFailuresCarryTheSystemsReason) {
+    if (ProgramEmulator[0] != '\0')
+        GTEST_SKIP() << "dblist-cli runs here through a host shell, which cannot start a program "
+                        "built for another processor; the host build runs these cases";
     std::filesystem::create_symlink("loop", Path("loop"));
     WriteBytes(Path("a.bin"), RandomBytes(8000, 1));
     WriteBytes(Path("big.bin"), RandomBytes(1'000'000, 2));
@@ -54,6 +57,9 @@ TEST_F(CliMessagesTest, NumberedFailuresCarryTheSystemsReason) {
 }
 
 TEST_F(CliMessagesTest, ClosedStandardOutputIsReportedAsSuch) {
+    if (ProgramEmulator[0] != '\0')
+        GTEST_SKIP() << "dblist-cli runs here through a host shell, which cannot start a program "
+                        "built for another processor; the host build runs these cases";
     WriteBytes(Path("a.bin"), {1, 2});
     TProcessResult Result = RunShell("exec \"$0\" a.bin >&-", Folder);
     EXPECT_EQ(Result.ExitCode, 1);

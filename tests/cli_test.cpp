@@ -123,6 +123,8 @@ TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
 
 #ifndef _WIN32
 TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
+    if (ProgramEmulator[0] != '\0')
+        GTEST_SKIP() << "a statically linked C library knows the C locale only";
     // The date and time of now, in the first of LC_ALL, LC_TIME and LANG
     // that is set; the variables of the machine running the tests are
     // dropped first.
@@ -272,6 +274,11 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
          TRunAs::Caller},
     };
     for (const auto& Case : Cases) {
+        // Those run through a host program (a shell, setpriv), which cannot
+        // start a program built for another processor: the host build runs
+        // them.
+        if (ProgramEmulator[0] != '\0' && Case.How != TRunAs::Caller)
+            continue;
         const TProcessResult Result = Run(Case.How, Case.Arguments);
         EXPECT_EQ(Result.ExitCode, 1) << Case.Message;
         EXPECT_EQ(TextLines(Result.Err), "dblist-cli: " + Case.Message + "\n");
