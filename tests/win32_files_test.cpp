@@ -62,7 +62,7 @@ TEST_F(Win32FilesTest, ListingBeingWrittenTakesNoSecondConversion) {
     WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
     auto Held = HostFileSystem().OpenListing(File("out.asm"));
     ExpectFailures({{"listing being written", File("a.bin"), File("out.asm"), 32, "I/O error 32",
-                     File("out.asm")}});
+                     File("out.asm"), true}});
     EXPECT_EQ(ReadText(Path("out.asm")), "keep");
     Held->Close();
     EXPECT_EQ(Convert({1}), Header("a.bin") + "\r\nDB 001h");
