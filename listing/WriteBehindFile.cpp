@@ -12,10 +12,10 @@ TWriteBehindFile::TWriteBehindFile(TOutputFile& target, std::size_t bufferSize, 
 
 TWriteBehindFile::~TWriteBehindFile() {
     {
-        const std::lock_guard Guard(Lock);
+        const std::lock_guard Guard(Monitor);
         Stopping = true;
     }
-    Changed.notify_all();
+    Monitor.NotifyAll();
     if (Writer.joinable())
         Writer.join();
 }
@@ -23,9 +23,9 @@ TWriteBehindFile::~TWriteBehindFile() {
 // The buffers are used in turn: buffer Filling is the caller's, and the
 // Queued ones before it, oldest first, are the writer's.
 void TWriteBehindFile::WriterLoop() {
-    std::unique_lock Guard(Lock);
+    std::unique_lock Guard(Monitor);
     for (;;) {
-        Changed.wait(Guard, [this] { return Queued > 0 || Stopping; });
+        Monitor.Wait(Guard, [this] { return Queued > 0 || Stopping; });
         if (Queued == 0)
             return;
         const int Next = (Filling + 2 - Queued) % 2;
@@ -41,7 +41,7 @@ void TWriteBehindFile::WriterLoop() {
             Failure = Failed;
         }
         --Queued;
-        Changed.notify_all();
+        Monitor.NotifyAll();
     }
 }
 
@@ -51,9 +51,9 @@ void TWriteBehindFile::RaiseFailure() {
 }
 
 std::span<char> TWriteBehindFile::Buffer() {
-    std::unique_lock Guard(Lock);
+    std::unique_lock Guard(Monitor);
     // With both buffers queued the one to fill is still being written.
-    Changed.wait(Guard, [this] { return Queued < 2; });
+    Monitor.Wait(Guard, [this] { return Queued < 2; });
     RaiseFailure();
     return {Buffers[Filling].get(), BufferSize};
 }
@@ -74,12 +74,12 @@ void TWriteBehindFile::Write(std::span<const char> data) {
         if (data.data() != Free.data())
             std::memcpy(Free.data(), data.data(), Count);
         {
-            const std::lock_guard Guard(Lock);
+            const std::lock_guard Guard(Monitor);
             Lengths[Filling] = Count;
             Filling = 1 - Filling;
             ++Queued;
         }
-        Changed.notify_all();
+        Monitor.NotifyAll();
         data = data.subspan(Count);
     }
 }
@@ -96,8 +96,8 @@ void TWriteBehindFile::WriteInLine(std::span<const char> data) {
 }
 
 void TWriteBehindFile::Drain() {
-    std::unique_lock Guard(Lock);
-    Changed.wait(Guard, [this] { return Queued == 0; });
+    std::unique_lock Guard(Monitor);
+    Monitor.Wait(Guard, [this] { return Queued == 0; });
     RaiseFailure();
 }
 

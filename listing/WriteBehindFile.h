@@ -3,12 +3,11 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "Monitor.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 
@@ -78,8 +77,7 @@ class TWriteBehindFile final : public TOutputFile {
     bool Stopping = false;
     bool FirstWrite = true;
     std::exception_ptr Failure;
-    std::mutex Lock;
-    std::condition_variable Changed;
+    TMonitor Monitor;
     std::thread Writer;
 };
 
