@@ -1,9 +1,14 @@
 #include "DbFormatter.h"
 #include "DbFormatterPrivate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace dblist {
 namespace {
@@ -53,6 +58,21 @@ const std::vector<TDbFormatter>& Formatters() {
     return Found;
 }
 
+#ifdef __SSE2__
+// Copies with aligned streaming stores between the unaligned ends: whole
+// cache lines go to memory without being read into the cache first.
+void CopyUncached(char* out, const char* from, std::size_t count) {
+    const std::size_t Head =
+        std::min(count, (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16);
+    std::memcpy(out, from, Head);
+    std::size_t At = Head;
+    for (; count - At >= 16; At += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + At),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + At)));
+    std::memcpy(out + At, from + At, count - At);
+}
+#endif
+
 } // namespace
 
 namespace detail {
@@ -72,6 +92,31 @@ std::size_t FormatDbBlockPortable(const std::uint8_t* block, std::size_t count, 
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out) {
     static TFormatDbBlock* const Best = Formatters().back().Format;
     return Best(block, count, out);
+}
+
+std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, char* out) {
+#ifdef __SSE2__
+    // Formatted in pieces of whole lines into a buffer that stays in the
+    // nearest cache, then streamed out.
+    constexpr std::size_t PieceBytes = 2000;
+    alignas(64) char Piece[FormattedDbBlockSize(PieceBytes) + DbFormatterSlack];
+    std::size_t Written = 0;
+    for (std::size_t At = 0; At < count; At += PieceBytes) {
+        const std::size_t Length =
+            FormatDbBlock(block + At, std::min(PieceBytes, count - At), Piece);
+        CopyUncached(out + Written, Piece, Length);
+        Written += Length;
+    }
+    return Written;
+#else
+    return FormatDbBlock(block, count, out);
+#endif
+}
+
+void FinishUncachedText() {
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
 }
 
 std::span<const TDbFormatter> AvailableDbFormatters() {

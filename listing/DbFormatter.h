@@ -23,6 +23,17 @@ constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
 // plus DbFormatterSlack. Uses the fastest formatter this processor runs.
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out);
 
+// Writes the same text as FormatDbBlock, and exactly that, but past the
+// processor's caches where it can (streaming stores on x86-64): for text
+// another thread hands to the system next. Written through the cache, each
+// line of it would cross between the cores twice, once to be read for the
+// system's copy and once to be taken back for the next part, which on some
+// machines costs more than formatting it. Call FinishUncachedText before the
+// text is handed over.
+std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, char* out);
+// Makes what FormatDbBlockUncached wrote visible to every thread.
+void FinishUncachedText();
+
 using TFormatDbBlock = std::size_t(const std::uint8_t* block, std::size_t count, char* out);
 
 // One way of formatting, all giving the same text: the portable table-driven

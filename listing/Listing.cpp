@@ -96,10 +96,14 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
         options.FromStandardInput ? StandardInputHeaderName : sourcePath,
         environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
     std::vector<std::uint8_t> Bytes(ReadSize);
+    // A plain file is written on a thread of its own, which reads the text
+    // on another core: that text is written past the cache.
+    const bool Behind = listing.IsPlainFile();
+    TFormatDbBlock* const Format = Behind ? FormatDbBlockUncached : FormatDbBlock;
     TWriteBehindFile Output(listing,
                             Header.size() + Name.size() + 1 + FormattedDbBlockSize(ReadSize) +
                                 DbFormatterSlack,
-                            listing.IsPlainFile());
+                            Behind);
     return Output.Run([&] {
         std::span<char> Text = Output.Buffer();
         std::memcpy(Text.data(), Header.data(), Header.size());
@@ -110,8 +114,10 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
             const std::size_t Count = source.ReadBlock(Bytes);
             const std::size_t LinesStart = Pending;
             for (std::size_t At = 0; At < Count; At += ListingBlockSize)
-                Pending += FormatDbBlock(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
-                                         Text.data() + Pending);
+                Pending += Format(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
+                                  Text.data() + Pending);
+            if (Behind)
+                FinishUncachedText();
             if (!Name.empty() && Total == 0 && Count > 0)
                 Pending = LinesStart +
                           NameFirstLine(Text.data() + LinesStart, Pending - LinesStart, Name);
