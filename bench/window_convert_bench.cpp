@@ -7,6 +7,7 @@
 // Prints each pair's ratio (window over plain), then the minimum and median.
 #include "FormTesting.h"
 #include "Listing.h"
+#include "PlainConversion.h"
 #include "System.h"
 #include "Unit1.h"
 
@@ -57,17 +58,6 @@ class TTimingUser final : public TUserStandIn {
     TClock::time_point Started, Finished;
 };
 
-// The conversion as dblist-cli makes it into a file.
-double PlainSeconds(const std::string& source, const std::string& listing) {
-    TListingEnvironment Environment;
-    Environment.Progress = [](std::int64_t, std::int64_t) { return true; };
-    TListingOptions Options;
-    Options.RemoveOnFailure = true;
-    const TClock::time_point Start = TClock::now();
-    WriteListing(source, listing, Environment, Options);
-    return SecondsSince(Start, TClock::now());
-}
-
 double WindowSeconds(TTimingUser& user) {
     user.Message.clear();
     Form1->Button2Click(nullptr);
@@ -109,7 +99,7 @@ int main(int argc, char* argv[]) {
             std::filesystem::remove(std::filesystem::u8path(Listing));
             std::this_thread::sleep_for(std::chrono::seconds(4));
             if ((Pair + Turn) % 2 == 0)
-                Plain = PlainSeconds(Source, Listing);
+                Plain = bench::PlainConversionSeconds(Source, Listing);
             else
                 Window = WindowSeconds(User);
         }
