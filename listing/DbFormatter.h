@@ -23,7 +23,7 @@ constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
 // plus DbFormatterSlack. Uses the fastest formatter this processor runs.
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out);
 
-// Writes the same text as FormatDbBlock, and exactly that, but past the
+// Writes the same text as FormatDbBlock, with the same slack, but past the
 // processor's caches where it can (streaming stores on x86-64): for text
 // another thread hands to the system next. Written through the cache, each
 // line of it would cross between the cores twice, once to be read for the

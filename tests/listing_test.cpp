@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(EveryFormatter, FormatDbBlockTest,
 
 // The text written past the cache: the same as FormatDbBlock's, at every
 // alignment of its start (the streaming stores need 16-byte alignment, the
-// ends are written plainly), for lengths around its pieces' edges, and not a
-// byte further.
-TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentAndNothingPast) {
+// ends are written plainly), for lengths around its pieces' edges, and
+// nothing before it or past the slack.
+TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentNothingPastTheSlack) {
     const TBytes Source = RandomBytes(3 * ListingBlockSize + 7, 17);
     const std::size_t Counts[] = {0,    1,    3,    9,    10,   11,   99,           1999,
                                   2000, 2001, 2010, 4000, 4001, 6007, Source.size()};
@@ -99,14 +99,14 @@ TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentAndNothingPast) {
         const TBytes Block(Source.begin(), Source.begin() + static_cast<std::ptrdiff_t>(Count));
         const std::string Expected = ReferenceDbLines(Block);
         for (std::size_t Offset = 0; Offset < 17; ++Offset) {
-            std::string Text(Offset + Expected.size() + Guard, '~');
+            std::string Text(Offset + Expected.size() + DbFormatterSlack + Guard, '~');
             const std::size_t Length =
                 FormatDbBlockUncached(Block.data(), Count, Text.data() + Offset);
             FinishUncachedText();
             ASSERT_EQ(Text.substr(Offset, Length), Expected) << Count << " bytes at " << Offset;
-            ASSERT_EQ(Text.substr(0, Offset) + Text.substr(Offset + Length),
+            ASSERT_EQ(Text.substr(0, Offset) + Text.substr(Offset + Length + DbFormatterSlack),
                       std::string(Offset + Guard, '~'))
-                << "written outside the text: " << Count << " bytes at " << Offset;
+                << "written outside the text and its slack: " << Count << " bytes at " << Offset;
         }
     }
 }
