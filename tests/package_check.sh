@@ -114,5 +114,12 @@ printf '\000\012\377' >"$bare/s.bin"
 expected=$';;Source File: s.bin Generate Date: 01/01/70\r\n\r\nDB 000h,00Ah,0FFh'
 check "... and converts there" test "$(SOURCE_DATE_EPOCH=0 LC_ALL=C "${as_root[@]}" chroot "$bare" \
   /usr/bin/dblist-cli /s.bin)" = "$expected"
+# The manual page's SOURCE_DATE_EPOCH example shows the header written there.
+example='SOURCE_DATE_EPOCH=0 dblist-cli data.bin > data.inc'
+shown=$(gzip -dc "$bare/usr/share/man/man1/dblist-cli.1.gz" | grep -A1 -x -F "$example" | sed -n 2p)
+printf x >"$bare/data.bin"
+written=$(SOURCE_DATE_EPOCH=0 "${as_root[@]}" chroot "$bare" /usr/bin/dblist-cli /data.bin |
+  head -1 | tr -d '\r')
+check "the manual page's example shows the header: $shown" test "$shown" = "$written"
 
 report "package check"
