@@ -2,7 +2,7 @@
 # file (the MIT licence from LICENSE, in Debian's machine-readable format)
 # and the changelog in /usr/share/doc/PACKAGE; the window's package also
 # lintian's overrides, and Qt's translations as a dependency.
-# Its programs are stripped as Debian strips them (see StripPackage.cmake).
+# Their programs are stripped as Debian strips them (see StripPackage.cmake).
 if(WIN32)
   return()
 endif()
