@@ -1,8 +1,8 @@
-# What the Debian package carries besides the programs: the copyright file
-# (the MIT licence from LICENSE, in Debian's machine-readable format) and the
-# changelog in /usr/share/doc/dblist, lintian's overrides, and Qt's
-# translations as a dependency.
-# Its programs are stripped as Debian strips them (see StripPackage.cmake).
+# What the Debian packages carry besides the programs: each its copyright
+# file (the MIT licence from LICENSE, in Debian's machine-readable format)
+# and the changelog in /usr/share/doc/PACKAGE; the window's package also
+# lintian's overrides, and Qt's translations as a dependency.
+# Their programs are stripped as Debian strips them (see StripPackage.cmake).
 if(WIN32)
   return()
 endif()
@@ -33,9 +33,12 @@ add_custom_command(OUTPUT ${changelog}
                    COMMAND sh -c "gzip -9n < '${PROJECT_SOURCE_DIR}/packaging/changelog' > '${changelog}'"
                    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
 add_custom_target(dblist_changelog ALL DEPENDS ${changelog})
-install(FILES ${copyright} ${changelog} DESTINATION share/doc/dblist)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
-        RENAME dblist)
+install(FILES ${copyright} ${changelog} DESTINATION share/doc/dblist-cli COMPONENT cli)
+if(DBLIST_BUILD_APP)
+  install(FILES ${copyright} ${changelog} DESTINATION share/doc/dblist COMPONENT window)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+          DESTINATION share/lintian/overrides RENAME dblist COMPONENT window)
+endif()
 
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StripPackage.cmake)

@@ -4,21 +4,24 @@
 include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 
 # dblist_add_listing(<listing> SOURCE <file> [NAME <symbol>] [OFFSET <n>]
-#                    [LENGTH <n>])
+#                    [LENGTH <n>] [INCLUDED_BY <source>...])
 #
 # Adds the custom command that writes the DB listing of SOURCE to <listing>
 # (relative paths: SOURCE from the current source folder, <listing> in the
-# current binary folder). NAME, OFFSET and LENGTH are dblist-cli's --name,
-# --offset and --length. The listing is written again when SOURCE or
-# dblist-cli changes. SOURCE_DATE_EPOCH, when set at configure time, is
-# passed to dblist-cli, so the header's date is the same in every build;
-# when it is set at build time only, the build passes it on itself.
+# current binary folder, whose folders it creates). NAME, OFFSET and LENGTH
+# are dblist-cli's --name, --offset and --length. The listing is written
+# again when SOURCE or dblist-cli changes. SOURCE_DATE_EPOCH, when set at
+# configure time, is passed to dblist-cli, so the header's date is the same
+# in every build; when it is set at build time only, the build passes it on
+# itself.
 #
-# Use the listing as a source of a target, or as an OBJECT_DEPENDS of the
-# assembler file that includes it, so that the file is assembled again when
-# the listing changes.
+# INCLUDED_BY names the sources that include the listing, relative to the
+# current source folder; call it in the folder that adds their target. Each
+# is built after the listing is written and again whenever it changes. The
+# assembler cannot be trusted to tell the build: NASM before 2.16.02 leaves
+# %include'd files out of its dependency files, and MASM writes none.
 function(dblist_add_listing listing)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;NAME;OFFSET;LENGTH" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;NAME;OFFSET;LENGTH" "INCLUDED_BY")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "dblist_add_listing: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -29,6 +32,7 @@ function(dblist_add_listing listing)
              OUTPUT_VARIABLE output)
   cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE source)
+  cmake_path(GET output PARENT_PATH folder)
 
   set(options)
   foreach(option NAME OFFSET LENGTH)
@@ -44,9 +48,13 @@ function(dblist_add_listing listing)
 
   add_custom_command(
     OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
     COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source}"
             "${output}"
     DEPENDS "${source}" "$<TARGET_FILE:dblist::dblist-cli>"
     COMMENT "Writing the DB listing of ${arg_SOURCE}"
     VERBATIM)
+  if(arg_INCLUDED_BY)
+    set_property(SOURCE ${arg_INCLUDED_BY} APPEND PROPERTY OBJECT_DEPENDS "${output}")
+  endif()
 endfunction()

@@ -14,6 +14,8 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
 BUILD_PACKAGES+=(yasm llvm-14)
 # The tests read the header's date under real locales (de_DE, en_US).
 BUILD_PACKAGES+=(locales-all)
+# The CMake package and the Meson pattern are built with Ninja, Make and Meson.
+BUILD_PACKAGES+=(ninja-build meson)
 
 # ... and for driving the real window on a virtual display.
 BUILD_PACKAGES+=(xdotool imagemagick)

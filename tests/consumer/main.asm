@@ -3,7 +3,7 @@ default rel
 
 section .rodata
 %include "payload.inc"
-%include "part.inc"
+%include "gen/part.inc"
 
 section .text
 global main

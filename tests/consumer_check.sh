@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and builds the consumer project in
+# tests/consumer against it, with CMake and a generator or with Meson, then
+# runs it: it must write the embedded file and its slice, listed into a
+# subfolder. After the source changes, a rebuild must embed the new bytes;
+# a changed dblist-cli must write the listings again. With CMake,
+# SOURCE_DATE_EPOCH set at configure time must reach the header.
+# Usage: consumer_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
+set -uo pipefail
+build=$1 builder=$2
+consumer=$(cd "$(dirname "$0")/consumer" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/check.sh"
+prefix=$work/prefix out=$work/build payload=$work/payload.bin
+
+run() { "$@" >>"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: $*"; exit 1; }; }
+# The program's output against the file and bytes 3 to 18 of it.
+output_matches() {
+  "$out/consumer" >"$work/got" &&
+    { cat "$payload"; head -c 19 "$payload" | tail -c +4; } >"$work/want" &&
+    cmp -s "$work/got" "$work/want"
+}
+
+run cmake --install "$build" --prefix "$prefix"
+head -c 5003 /dev/urandom >"$payload"
+if [ "$builder" = meson ]; then
+  PATH=$prefix/bin:$PATH run meson setup "$out" "$consumer" -Dpayload="$payload"
+  rebuild() { run ninja -C "$out"; }
+else
+  SOURCE_DATE_EPOCH=1781512181 run cmake -G "$builder" -S "$consumer" -B "$out" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DPAYLOAD="$payload"
+  rebuild() { run cmake --build "$out"; }
+fi
+
+rebuild
+check "the program writes the file and its slice" output_matches
+if [ "$builder" != meson ]; then
+  check "SOURCE_DATE_EPOCH set at configure time reaches the header" \
+    grep -q "Generate Date: 06/15/26 08:29:41" "$out/payload.inc"
+fi
+
+head -c 77 /dev/urandom >"$payload"
+rebuild
+check "a changed source is embedded again" output_matches
+
+touch "$prefix/bin/dblist-cli"
+touch "$work/before"
+rebuild
+for listing in payload.inc gen/part.inc; do
+  check "a changed dblist-cli writes $listing again" test "$out/$listing" -nt "$work/before"
+done
+touch "$work/before"
+rebuild
+check "... and an unchanged build leaves it be" test ! "$out/payload.inc" -nt "$work/before"
+
+report "consumer check ($builder)"
