@@ -47,9 +47,9 @@ void CheckLines(const TLineSpelling& spelling, std::size_t columns) {
     if (columns < 1 || columns > MaxLineColumns)
         throw std::invalid_argument("Columns must be 1 to " + std::to_string(MaxLineColumns) +
                                     ", not " + std::to_string(columns));
-    const std::size_t Step =
-        spelling.EntryPrefix.size() + 2 + spelling.EntrySuffix.size() + spelling.Separator.size();
-    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 || Step < 3 || Step > 16)
+    const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
+    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 || Affixes == 0 ||
+        Affixes + 2 + spelling.Separator.size() > 16)
         throw std::invalid_argument("The line spelling is outside the formatter's limits");
 }
 

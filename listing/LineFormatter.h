@@ -18,8 +18,9 @@ namespace dblist {
 // its entries separated by Separator, then LineEnd; an entry is the byte's
 // two hexadecimal digits between EntryPrefix and EntrySuffix. The text's
 // first line begins with FirstLineStart instead of LineStart, and TextEnd
-// follows the last line. LineStart and LineEnd hold at most 16 characters, an
-// entry with its separator 3 to 16; FirstLineStart is of any length.
+// follows the last line. LineStart and LineEnd hold at most 16 characters;
+// an entry holds a prefix or a suffix, and with its separator at most 16
+// characters; FirstLineStart is of any length.
 struct TLineSpelling {
     std::string_view FirstLineStart;
     std::string_view LineStart;

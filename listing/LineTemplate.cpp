@@ -35,24 +35,50 @@ std::vector<TLineCell> LineCells(const TLineSpelling& spelling, std::size_t colu
 }
 
 // The lines a run holds: the count whose windows waste the least of their
-// width on the run's end, the fewest of equals, within 4096 characters
-// unless a single line is longer.
+// width on the run's end, the most of equals, as the vector kernels pay for
+// each run's start; within 4096 characters unless a single line is longer.
 std::size_t RunLines(std::size_t lineText, std::size_t width) {
-    constexpr std::size_t MaxLines = 32, TextLimit = 4096;
-    std::size_t Best = 1;
-    double BestShare = 0;
-    for (std::size_t Lines = 1; Lines <= MaxLines; ++Lines) {
-        const std::size_t Text = Lines * lineText;
-        if (Lines > 1 && Text > TextLimit)
-            break;
-        const std::size_t Windows = (Text + width - 1) / width;
-        const double Share = static_cast<double>(Text) / static_cast<double>(Windows * width);
-        if (Share > BestShare) {
+    constexpr std::size_t TextLimit = 4096;
+    std::size_t Best = 1, BestText = lineText, BestCovered = (lineText + width - 1) / width * width;
+    for (std::size_t Lines = 2; Lines * lineText <= TextLimit; ++Lines) {
+        const std::size_t Text = Lines * lineText, Covered = (Text + width - 1) / width * width;
+        if (Text * BestCovered >= BestText * Covered) {
             Best = Lines;
-            BestShare = Share;
+            BestText = Text;
+            BestCovered = Covered;
         }
     }
     return Best;
+}
+
+// The bytes a lane's characters show, first and last; none when
+// First > Last.
+struct TByteSpan {
+    std::size_t First = std::numeric_limits<std::size_t>::max(), Last = 0;
+    void Add(const TByteSpan& other) {
+        First = std::min(First, other.First);
+        Last = std::max(Last, other.Last);
+    }
+};
+
+// The most windows a group can take whose lanes each show no more bytes than
+// they load.
+std::size_t GroupWindows(const std::vector<TByteSpan>& laneSpans, const TWindowShape& shape) {
+    const std::size_t Windows = laneSpans.size() / shape.Lanes;
+    for (std::size_t Group = shape.MaxGroupWindows; Group > 1; --Group) {
+        bool Fits = true;
+        for (std::size_t First = 0; First < Windows && Fits; First += Group)
+            for (std::size_t Lane = 0; Lane < shape.Lanes; ++Lane) {
+                TByteSpan Span;
+                for (std::size_t Window = First; Window < std::min(First + Group, Windows);
+                     ++Window)
+                    Span.Add(laneSpans[Window * shape.Lanes + Lane]);
+                Fits = Fits && (Span.First > Span.Last || Span.Last - Span.First < shape.HexBytes);
+            }
+        if (Fits)
+            return Group;
+    }
+    return 1;
 }
 
 } // namespace
@@ -65,45 +91,57 @@ TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t col
     Run.Bytes = Run.Lines * columns;
     Run.Text = Run.Lines * Cells.size();
     Run.Windows = (Run.Text + shape.Width - 1) / shape.Width;
-    const std::size_t WindowBytes = Run.Windows * shape.Width;
-    Run.IndexLines.resize((WindowBytes + 63) / 64);
+    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::copy(Digits, Digits + 16, Run.Digits.begin());
+
+    // The run's characters; past its text they are constants, which the next
+    // run overwrites.
+    const auto CellAt = [&](std::size_t at) {
+        if (at >= Run.Text)
+            return TLineCell{};
+        TLineCell Cell = Cells[at % Cells.size()];
+        Cell.Byte += at / Cells.size() * columns;
+        return Cell;
+    };
+    const std::size_t LaneWidth = shape.Width / shape.Lanes;
+    std::vector<TByteSpan> LaneSpans(Run.Windows * shape.Lanes);
+    for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At)
+        if (const TLineCell Cell = CellAt(At); Cell.Kind != TLineCell::Constant)
+            LaneSpans[At / LaneWidth].Add({Cell.Byte, Cell.Byte});
+    Run.GroupWindows = GroupWindows(LaneSpans, shape);
+
+    const std::size_t Groups = (Run.Windows + Run.GroupWindows - 1) / Run.GroupWindows;
+    for (std::size_t Group = 0; Group < Groups; ++Group)
+        for (std::size_t Lane = 0; Lane < shape.Lanes; ++Lane) {
+            TByteSpan Span;
+            for (std::size_t Window = Group * Run.GroupWindows;
+                 Window < std::min((Group + 1) * Run.GroupWindows, Run.Windows); ++Window)
+                Span.Add(LaneSpans[Window * shape.Lanes + Lane]);
+            const std::size_t Source = Span.First > Span.Last ? 0 : Span.First;
+            Run.Sources.push_back(static_cast<std::uint32_t>(Source));
+            Run.LoadEnd = std::max(Run.LoadEnd, Source + shape.HexBytes);
+        }
+
+    Run.IndexLines.resize((Run.Windows * shape.Width + 63) / 64);
     Run.ConstantLines.resize(Run.IndexLines.size());
     Run.DigitMasks.assign(Run.Windows, 0);
     std::uint8_t* const Indexes = Run.IndexLines.front().Bytes;
     std::uint8_t* const Constants = Run.ConstantLines.front().Bytes;
-    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::copy(Digits, Digits + 16, Run.Digits.begin());
-
-    const std::size_t LaneWidth = shape.Width / shape.Lanes;
-    for (std::size_t Lane = 0; Lane < Run.Windows * shape.Lanes; ++Lane) {
-        // The lane's characters: past the run's text they are constants,
-        // which the next run overwrites.
-        const std::size_t First = Lane * LaneWidth, End = First + LaneWidth;
-        const auto CellAt = [&](std::size_t at) {
-            TLineCell Cell = at < Run.Text ? Cells[at % Cells.size()] : TLineCell{};
-            Cell.Byte += at < Run.Text ? at / Cells.size() * columns : 0;
-            return Cell;
-        };
-        std::size_t Source = std::numeric_limits<std::size_t>::max();
-        for (std::size_t At = First; At < End; ++At)
-            if (const TLineCell Cell = CellAt(At); Cell.Kind != TLineCell::Constant)
-                Source = std::min(Source, Cell.Byte);
-        if (Source == std::numeric_limits<std::size_t>::max())
-            Source = 0;
-        Run.Sources.push_back(static_cast<std::uint32_t>(Source));
-        Run.LoadEnd = std::max(Run.LoadEnd, Source + shape.HexBytes);
-        for (std::size_t At = First; At < End; ++At) {
-            const TLineCell Cell = CellAt(At);
-            if (Cell.Kind == TLineCell::Constant) {
-                Indexes[At] = 0x80;
-                Constants[At] = static_cast<std::uint8_t>(Cell.Character);
-            } else {
-                Indexes[At] = static_cast<std::uint8_t>(2 * (Cell.Byte - Source) +
-                                                        (Cell.Kind == TLineCell::Low ? 1 : 0));
-                Constants[At] = 0;
-                if (shape.Width == 64)
-                    Run.DigitMasks[At / 64] |= std::uint64_t{1} << (At % 64);
-            }
+    for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At) {
+        const TLineCell Cell = CellAt(At);
+        const std::size_t Window = At / shape.Width, Lane = At % shape.Width / LaneWidth;
+        const bool Low = Cell.Kind == TLineCell::Low;
+        const std::size_t Byte =
+            Cell.Byte - Run.Sources[Window / Run.GroupWindows * shape.Lanes + Lane];
+        if (Cell.Kind == TLineCell::Constant) {
+            const auto Character = static_cast<std::uint8_t>(Cell.Character);
+            Indexes[At] = shape.Indexing == TWindowShape::Interleaved ? 0x80 : Character;
+            Constants[At] = Character;
+        } else if (shape.Indexing == TWindowShape::Interleaved) {
+            Indexes[At] = static_cast<std::uint8_t>(2 * Byte + (Low ? 1 : 0));
+        } else {
+            Indexes[At] = static_cast<std::uint8_t>((Low ? shape.HexBytes : 0) + Byte);
+            Run.DigitMasks[Window] |= std::uint64_t{1} << (At % shape.Width);
         }
     }
     return Run;

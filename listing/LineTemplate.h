@@ -16,11 +16,17 @@ namespace dblist::detail {
 
 // How a kernel cuts text: windows of Width characters, each made of Lanes
 // equal lanes that take their digits from the HexBytes source bytes at the
-// lane's own offset (a lane of 16 characters never shows more than 6 bytes,
-// one of 64 never more than 22, as an entry with its separator takes at
-// least 3 characters).
+// lane's own offset, in groups of up to MaxGroupWindows windows that share
+// their lanes' offsets. A lane of 16 characters never shows more than 6
+// bytes, one of 64 never more than 22, as an entry takes at least 3
+// characters: one window always fits.
 struct TWindowShape {
-    std::size_t Width, Lanes, HexBytes;
+    // Interleaved: a lane's digits in order, high, low, high, low ..., and
+    // each constant apart. Split: the high digits, then the low digits, and
+    // a constant where its character goes.
+    enum TIndexing { Interleaved, Split };
+    std::size_t Width, Lanes, HexBytes, MaxGroupWindows;
+    TIndexing Indexing;
 };
 
 struct alignas(64) TCacheLine {
@@ -31,17 +37,17 @@ struct alignas(64) TCacheLine {
 // writes. Its windows cover the run's text and up to Width - 1 characters
 // past it, which the next run overwrites.
 struct TLineTemplate {
-    std::size_t Lines = 0, Bytes = 0, Text = 0, Windows = 0;
+    std::size_t Lines = 0, Bytes = 0, Text = 0, Windows = 0, GroupWindows = 1;
     // How far past the run's first byte its loads reach.
     std::size_t LoadEnd = 0;
-    // For each lane, its first byte, counted from the run's.
+    // For each lane of each group, its first byte, counted from the run's.
     std::vector<std::uint32_t> Sources;
-    // Width bytes for each window: for each character, the index of its
-    // digit among its lane's digits (high digit of the first byte, low digit,
-    // high digit of the second ...), or 0x80 for a constant; and the constant,
-    // or 0 for a digit.
+    // Width bytes for each window. Interleaved: for each character, the
+    // index of its digit among its lane's, or 0x80 for a constant; and the
+    // constant, or 0 for a digit. Split: the index of its digit, counted
+    // from the lane's first high digit, or the constant itself.
     std::vector<TCacheLine> IndexLines, ConstantLines;
-    // For windows of 64 characters: a bit for each character that is a digit.
+    // Split: for each window, a bit for each character that is a digit.
     std::vector<std::uint64_t> DigitMasks;
     // The sixteen digits in the spelling's case.
     alignas(16) std::array<char, 16> Digits{};
