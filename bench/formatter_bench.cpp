@@ -106,6 +106,14 @@ const bool LineFormattersRegistered = [] {
     return true;
 }();
 
+// What a conversion pays before its first line, which counts for the many
+// small files of a build: a formatter compiled for its format and columns.
+void CompileLines(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dblist::TLineFormatter(dblist::CLines, 12).KernelName());
+}
+BENCHMARK(CompileLines)->Unit(benchmark::kMicrosecond);
+
 // A whole conversion of a 64 MiB source (in the page cache) to /dev/null,
 // without (0) and with (1) a progress report after every read: the report
 // must cost nothing worth measuring.
