@@ -1,10 +1,11 @@
-// The vector kernels of x86-64 over a line template: each lane's source
-// bytes become their hexadecimal digits in order (high, low, high, low ...),
-// a shuffle by the template's indexes places them, and the constants fill
-// the rest. SSSE3 makes 16 characters at a time from 8 bytes, AVX2 two such
-// lanes, AVX-512 VBMI 64 characters from 32 bytes with one permute that
-// takes the constants where it places no digit. They are compiled for their
-// instruction sets with target attributes and chosen at run time.
+// The vector kernels of x86-64 over a line template. SSSE3 and AVX2 turn
+// each lane's 8 source bytes into their digits in order (high, low, high,
+// low ...), 16 characters, which a shuffle by the template's indexes places,
+// and add the constants: SSSE3 a lane at a time, AVX2 two. AVX-512 VBMI
+// turns a group's 64 source bytes into two tables, their high digits and
+// their low digits, once for several windows of 64 characters, each of which
+// one permute picks from both. They are compiled for their instruction sets
+// with target attributes and chosen at run time.
 #include "LineTemplate.h"
 
 #include <algorithm>
