@@ -60,8 +60,9 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
                                    : text.substr(From, text.find('\n', From) - From);
     };
     return "first difference at character " + std::to_string(At) + ", line " +
-           std::to_string(
-               std::count(expected.begin(), expected.begin() + static_cast<long>(From), '\n') + 1) +
+           std::to_string(std::count(expected.begin(),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
+                          1) +
            ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
            (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
 }
