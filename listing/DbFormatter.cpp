@@ -1,5 +1,6 @@
 #include "DbFormatter.h"
 #include "DbFormatterPrivate.h"
+#include "UncachedCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -58,21 +59,6 @@ const std::vector<TDbFormatter>& Formatters() {
     return Found;
 }
 
-#ifdef __SSE2__
-// Copies with aligned streaming stores between the unaligned ends: whole
-// cache lines go to memory without being read into the cache first.
-void CopyUncached(char* out, const char* from, std::size_t count) {
-    const std::size_t Head =
-        std::min(count, (16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16);
-    std::memcpy(out, from, Head);
-    std::size_t At = Head;
-    for (; count - At >= 16; At += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + At),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + At)));
-    std::memcpy(out + At, from + At, count - At);
-}
-#endif
-
 } // namespace
 
 namespace detail {
@@ -104,7 +90,7 @@ std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, 
     for (std::size_t At = 0; At < count; At += PieceBytes) {
         const std::size_t Length =
             FormatDbBlock(block + At, std::min(PieceBytes, count - At), Piece);
-        CopyUncached(out + Written, Piece, Length);
+        detail::CopyUncached(out + Written, Piece, Length);
         Written += Length;
     }
     return Written;

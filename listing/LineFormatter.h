@@ -1,0 +1,104 @@
+// Turns blocks of source bytes into the data lines of any output format at
+// memory speed: a format is described as data, compiled once for its
+// columns, and run by the fastest kernel the processor has.
+#pragma once
+
+#include "ProcessorFeatures.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dblist {
+
+// How the data lines of a format are spelled. A line is its start, then
+// its entries separated by Separator, then LineEnd; an entry is the byte's
+// two hexadecimal digits between EntryPrefix and EntrySuffix. The text's
+// first line begins with FirstLineStart instead of LineStart, and TextEnd
+// follows the last line. LineStart and LineEnd hold at most 16 characters;
+// an entry holds a prefix or a suffix, and with its separator at most 16
+// characters; FirstLineStart is of any length.
+struct TLineSpelling {
+    std::string_view FirstLineStart;
+    std::string_view LineStart;
+    std::string_view EntryPrefix;
+    std::string_view EntrySuffix;
+    std::string_view Separator;
+    std::string_view LineEnd;
+    std::string_view TextEnd;
+    bool UpperCase = true;
+};
+
+// The DB listing: "\r\nDB 000h,001h" (the line break comes first).
+inline constexpr TLineSpelling DbLines{"\r\nDB ", "\r\nDB ", "0", "h", ",", "", "", true};
+// The data of NASM and MASM modules: "DB 000h,001h\r\n".
+inline constexpr TLineSpelling ModuleLines{"DB ", "DB ", "0", "h", ",", "\r\n", "", true};
+// GNU as: "\t.byte 0x00,0x01\n".
+inline constexpr TLineSpelling GasLines{"\t.byte ", "\t.byte ", "0x", "", ",", "\n", "", false};
+// A C array's body: "  0x00, 0x01,\n  0x02\n", lines joined by ",\n".
+inline constexpr TLineSpelling CLines{"  ", ",\n  ", "0x", "", ", ", "", "\n", false};
+
+// Bytes a line holds, at most.
+inline constexpr std::size_t MaxLineColumns = 256;
+
+// Characters past the formatted text that a formatter may scribble on.
+inline constexpr std::size_t LineFormatterSlack = 64;
+
+// Whether a block begins the text, so that its first line begins with
+// FirstLineStart, or follows an earlier block.
+enum class TBlockPlace { First, Later };
+
+namespace detail {
+struct TCompiledLines;
+}
+
+// The lines of one spelling and column count. Blocks are formatted as whole
+// lines, each block's first byte beginning a line: a text is its blocks in
+// order, the first one TBlockPlace::First and each holding a multiple of the
+// columns except the last, then TextEnd(bytes in all).
+class TLineFormatter {
+  public:
+    // Uses the fastest kernel the given features allow. Throws
+    // std::invalid_argument for columns outside 1 to MaxLineColumns and for
+    // a spelling outside the limits above.
+    TLineFormatter(const TLineSpelling& spelling, std::size_t columns,
+                   TProcessorFeatures features = HostProcessorFeatures());
+    TLineFormatter(TLineFormatter&&) noexcept;
+    TLineFormatter& operator=(TLineFormatter&&) noexcept;
+    ~TLineFormatter();
+
+    std::size_t Columns() const;
+    // The kernel in use: "table", "ssse3", "avx2" or "avx512vbmi".
+    const char* KernelName() const;
+
+    // The whole text of count bytes, TextEnd included.
+    std::int64_t TextSize(std::int64_t count) const;
+    // The characters Format writes for a block of count bytes.
+    std::size_t BlockTextSize(std::size_t count, TBlockPlace place) const;
+    // What follows the last line: nothing when there were no bytes.
+    std::string_view TextEnd(std::int64_t count) const;
+
+    // Writes the lines of a block and returns the number of characters
+    // written, BlockTextSize(count, place); out must hold that many plus
+    // LineFormatterSlack.
+    std::size_t Format(const std::uint8_t* block, std::size_t count, TBlockPlace place,
+                       char* out) const;
+    // The same text, written past the processor's caches where it can, for
+    // text another thread hands to the system next (as FormatDbBlockUncached
+    // does). Call FinishUncachedText before the text is handed over.
+    std::size_t FormatUncached(const std::uint8_t* block, std::size_t count, TBlockPlace place,
+                               char* out) const;
+
+  private:
+    std::unique_ptr<const detail::TCompiledLines> Compiled;
+};
+
+// A feature set for each kernel this build has and the host runs, from none
+// (the portable kernel) up to all of the host's: a formatter built with each
+// runs a different kernel.
+std::vector<TProcessorFeatures> LineKernelLevels(TProcessorFeatures host = HostProcessorFeatures());
+
+} // namespace dblist

@@ -1,0 +1,150 @@
+#include "LineTemplate.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace dblist::detail {
+namespace {
+
+// One character of a full line that is not the text's first: a constant, or
+// the high or low digit of one of the line's bytes.
+struct TLineCell {
+    enum TKind : std::uint8_t { Constant, High, Low };
+    TKind Kind = Constant;
+    char Character = 0;
+    std::size_t Byte = 0;
+};
+
+std::vector<TLineCell> LineCells(const TLineSpelling& spelling, std::size_t columns) {
+    std::vector<TLineCell> Cells;
+    const auto AddConstants = [&Cells](std::string_view text) {
+        for (const char Character : text)
+            Cells.push_back({TLineCell::Constant, Character, 0});
+    };
+    AddConstants(spelling.LineStart);
+    for (std::size_t Byte = 0; Byte < columns; ++Byte) {
+        if (Byte > 0)
+            AddConstants(spelling.Separator);
+        AddConstants(spelling.EntryPrefix);
+        Cells.push_back({TLineCell::High, 0, Byte});
+        Cells.push_back({TLineCell::Low, 0, Byte});
+        AddConstants(spelling.EntrySuffix);
+    }
+    AddConstants(spelling.LineEnd);
+    return Cells;
+}
+
+// The lines a run holds: the count whose windows waste the least of their
+// width on the run's end, the most of equals, as the vector kernels pay for
+// each run's start; within 4096 characters unless a single line is longer.
+std::size_t RunLines(std::size_t lineText, std::size_t width) {
+    constexpr std::size_t TextLimit = 4096;
+    std::size_t Best = 1, BestText = lineText, BestCovered = (lineText + width - 1) / width * width;
+    for (std::size_t Lines = 2; Lines * lineText <= TextLimit; ++Lines) {
+        const std::size_t Text = Lines * lineText, Covered = (Text + width - 1) / width * width;
+        if (Text * BestCovered >= BestText * Covered) {
+            Best = Lines;
+            BestText = Text;
+            BestCovered = Covered;
+        }
+    }
+    return Best;
+}
+
+// The bytes a lane's characters show, first and last; none when
+// First > Last.
+struct TByteSpan {
+    std::size_t First = std::numeric_limits<std::size_t>::max(), Last = 0;
+    void Add(const TByteSpan& other) {
+        First = std::min(First, other.First);
+        Last = std::max(Last, other.Last);
+    }
+};
+
+// The most windows a group can take whose lanes each show no more bytes than
+// they load.
+std::size_t GroupWindows(const std::vector<TByteSpan>& laneSpans, const TWindowShape& shape) {
+    const std::size_t Windows = laneSpans.size() / shape.Lanes;
+    for (std::size_t Group = shape.MaxGroupWindows; Group > 1; --Group) {
+        bool Fits = true;
+        for (std::size_t First = 0; First < Windows && Fits; First += Group)
+            for (std::size_t Lane = 0; Lane < shape.Lanes; ++Lane) {
+                TByteSpan Span;
+                for (std::size_t Window = First; Window < std::min(First + Group, Windows);
+                     ++Window)
+                    Span.Add(laneSpans[Window * shape.Lanes + Lane]);
+                Fits = Fits && (Span.First > Span.Last || Span.Last - Span.First < shape.HexBytes);
+            }
+        if (Fits)
+            return Group;
+    }
+    return 1;
+}
+
+} // namespace
+
+TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t columns,
+                                  TWindowShape shape) {
+    const std::vector<TLineCell> Cells = LineCells(spelling, columns);
+    TLineTemplate Run;
+    Run.Lines = RunLines(Cells.size(), shape.Width);
+    Run.Bytes = Run.Lines * columns;
+    Run.Text = Run.Lines * Cells.size();
+    Run.Windows = (Run.Text + shape.Width - 1) / shape.Width;
+    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::copy(Digits, Digits + 16, Run.Digits.begin());
+
+    // The run's characters; past its text they are constants, which the next
+    // run overwrites.
+    const auto CellAt = [&](std::size_t at) {
+        if (at >= Run.Text)
+            return TLineCell{};
+        TLineCell Cell = Cells[at % Cells.size()];
+        Cell.Byte += at / Cells.size() * columns;
+        return Cell;
+    };
+    const std::size_t LaneWidth = shape.Width / shape.Lanes;
+    std::vector<TByteSpan> LaneSpans(Run.Windows * shape.Lanes);
+    for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At)
+        if (const TLineCell Cell = CellAt(At); Cell.Kind != TLineCell::Constant)
+            LaneSpans[At / LaneWidth].Add({Cell.Byte, Cell.Byte});
+    Run.GroupWindows = GroupWindows(LaneSpans, shape);
+
+    const std::size_t Groups = (Run.Windows + Run.GroupWindows - 1) / Run.GroupWindows;
+    for (std::size_t Group = 0; Group < Groups; ++Group)
+        for (std::size_t Lane = 0; Lane < shape.Lanes; ++Lane) {
+            TByteSpan Span;
+            for (std::size_t Window = Group * Run.GroupWindows;
+                 Window < std::min((Group + 1) * Run.GroupWindows, Run.Windows); ++Window)
+                Span.Add(LaneSpans[Window * shape.Lanes + Lane]);
+            const std::size_t Source = Span.First > Span.Last ? 0 : Span.First;
+            Run.Sources.push_back(static_cast<std::uint32_t>(Source));
+            Run.LoadEnd = std::max(Run.LoadEnd, Source + shape.HexBytes);
+        }
+
+    Run.IndexLines.resize((Run.Windows * shape.Width + 63) / 64);
+    Run.ConstantLines.resize(Run.IndexLines.size());
+    Run.DigitMasks.assign(Run.Windows, 0);
+    std::uint8_t* const Indexes = Run.IndexLines.front().Bytes;
+    std::uint8_t* const Constants = Run.ConstantLines.front().Bytes;
+    for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At) {
+        const TLineCell Cell = CellAt(At);
+        const std::size_t Window = At / shape.Width, Lane = At % shape.Width / LaneWidth;
+        const bool Low = Cell.Kind == TLineCell::Low;
+        const std::size_t Byte =
+            Cell.Byte - Run.Sources[Window / Run.GroupWindows * shape.Lanes + Lane];
+        if (Cell.Kind == TLineCell::Constant) {
+            const auto Character = static_cast<std::uint8_t>(Cell.Character);
+            Indexes[At] = shape.Indexing == TWindowShape::Interleaved ? 0x80 : Character;
+            Constants[At] = Character;
+        } else if (shape.Indexing == TWindowShape::Interleaved) {
+            Indexes[At] = static_cast<std::uint8_t>(2 * Byte + (Low ? 1 : 0));
+        } else {
+            Indexes[At] = static_cast<std::uint8_t>((Low ? shape.HexBytes : 0) + Byte);
+            Run.DigitMasks[Window] |= std::uint64_t{1} << (At % shape.Width);
+        }
+    }
+    return Run;
+}
+
+} // namespace dblist::detail

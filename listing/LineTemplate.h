@@ -1,0 +1,84 @@
+// Data lines compiled for the vector kernels: a run of whole lines cut into
+// fixed-width windows, each stored at once. A window's characters are picked
+// from the hexadecimal digits of a few source bytes, or are constants; the
+// tables that say which are built here once for a spelling and its columns,
+// and one kernel runs every format over them.
+#pragma once
+
+#include "LineFormatter.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dblist::detail {
+
+// How a kernel cuts text: windows of Width characters, each made of Lanes
+// equal lanes that take their digits from the HexBytes source bytes at the
+// lane's own offset, in groups of up to MaxGroupWindows windows that share
+// their lanes' offsets. A lane of 16 characters never shows more than 6
+// bytes, one of 64 never more than 22, as an entry takes at least 3
+// characters: one window always fits.
+struct TWindowShape {
+    // Interleaved: a lane's digits in order, high, low, high, low ..., and
+    // each constant apart. Split: the high digits, then the low digits, and
+    // a constant where its character goes.
+    enum TIndexing { Interleaved, Split };
+    std::size_t Width, Lanes, HexBytes, MaxGroupWindows;
+    TIndexing Indexing;
+};
+
+struct alignas(64) TCacheLine {
+    std::uint8_t Bytes[64];
+};
+
+// A run of whole lines without the text's first line, which the table
+// writes. Its windows cover the run's text and up to Width - 1 characters
+// past it, which the next run overwrites.
+struct TLineTemplate {
+    std::size_t Lines = 0, Bytes = 0, Text = 0, Windows = 0, GroupWindows = 1;
+    // How far past the run's first byte its loads reach.
+    std::size_t LoadEnd = 0;
+    // For each lane of each group, its first byte, counted from the run's.
+    std::vector<std::uint32_t> Sources;
+    // Width bytes for each window. Interleaved: for each character, the
+    // index of its digit among its lane's, or 0x80 for a constant; and the
+    // constant, or 0 for a digit. Split: the index of its digit, counted
+    // from the lane's first high digit, or the constant itself.
+    std::vector<TCacheLine> IndexLines, ConstantLines;
+    // Split: for each window, a bit for each character that is a digit.
+    std::vector<std::uint64_t> DigitMasks;
+    // The sixteen digits in the spelling's case.
+    alignas(16) std::array<char, 16> Digits{};
+
+    const std::uint8_t* Indexes() const { return IndexLines.front().Bytes; }
+    const std::uint8_t* Constants() const { return ConstantLines.front().Bytes; }
+};
+
+// The longest run, in characters and in source bytes, and how far its loads
+// reach: a run holds one line or as many as fit 4096 characters.
+inline constexpr std::size_t MaxRunText = 16 + MaxLineColumns * 16 + 16;
+inline constexpr std::size_t MaxRunBytes = MaxRunText / 3;
+inline constexpr std::size_t MaxRunLoadEnd = MaxRunBytes + 64;
+
+// The spelling must keep to TLineSpelling's limits, and columns to 1 to
+// MaxLineColumns.
+TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t columns,
+                                  TWindowShape shape);
+
+// Formats runs runs of the template from bytes, reading at most
+// (runs - 1) * Bytes + LoadEnd bytes, and returns the text's end.
+using TFormatRuns = char*(const TLineTemplate& run, const std::uint8_t* bytes, std::size_t runs,
+                          char* out);
+
+struct TLineKernel {
+    const char* Name;
+    TWindowShape Shape;
+    TFormatRuns* FormatRuns;
+};
+
+// The fastest vector kernel the features allow in this build, or null.
+const TLineKernel* X86LineKernel(const TProcessorFeatures& features);
+
+} // namespace dblist::detail

@@ -1,0 +1,302 @@
+// The data lines of every output format: each kernel this processor runs,
+// for every column count, length and alignment that crosses its edges, held
+// to a plain reference written position by position.
+#include "DbFormatter.h"
+#include "LineFormatter.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace dblist::test {
+namespace {
+
+struct TNamedSpelling {
+    const char* Name;
+    TLineSpelling Spelling;
+};
+
+// The formats' own spellings, and two at the edges of the limits: the
+// shortest entry, and the longest pieces with a first line of any length.
+const TNamedSpelling Spellings[] = {
+    {"db", DbLines},
+    {"module", ModuleLines},
+    {"gas", GasLines},
+    {"c", CLines},
+    {"tightest", {"", "", "", ";", "", "", "|", false}},
+    {"widest",
+     {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
+      "</end sixteen!!>", "", true}},
+};
+
+// The text of bytes as one block, written the plain way.
+std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns, const TBytes& bytes,
+                           TBlockPlace place) {
+    std::string Text;
+    for (std::size_t At = 0; At < bytes.size(); ++At) {
+        if (At % columns == 0)
+            Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
+                                                           : spelling.LineStart;
+        const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+        Text += spelling.EntryPrefix;
+        Text += Digits[bytes[At] >> 4];
+        Text += Digits[bytes[At] & 15];
+        Text += spelling.EntrySuffix;
+        const bool LineEnds = At % columns == columns - 1 || At + 1 == bytes.size();
+        Text += LineEnds ? spelling.LineEnd : spelling.Separator;
+    }
+    return Text;
+}
+
+// Where two texts first differ: the line's number and both lines.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    const auto [Expected, Actual] =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto At = static_cast<std::size_t>(Expected - expected.begin());
+    const std::size_t LineStart = expected.rfind('\n', At == 0 ? 0 : At - 1);
+    const std::size_t From = LineStart == std::string::npos || At == 0 ? 0 : LineStart + 1;
+    const auto LineOf = [From](const std::string& text) {
+        return From >= text.size() ? std::string("(end)")
+                                   : text.substr(From, text.find('\n', From) - From);
+    };
+    return "first difference at character " + std::to_string(At) + ", line " +
+           std::to_string(std::count(expected.begin(),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
+                          1) +
+           ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
+           (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
+}
+
+// A formatter for each kernel this processor runs, portable one first.
+std::vector<TLineFormatter> EveryKernel(const TLineSpelling& spelling, std::size_t columns) {
+    std::vector<TLineFormatter> Formatters;
+    for (const TProcessorFeatures& Level : LineKernelLevels())
+        Formatters.emplace_back(spelling, columns, Level);
+    return Formatters;
+}
+
+enum class TWay { Cached, Uncached };
+
+// Formats the block placed blockOffset bytes into a buffer that ends with
+// it, into a text textOffset characters past a guard, and checks the length
+// against BlockTextSize and that nothing before the text or past the slack
+// changed. Returns the text.
+std::string FormatGuarded(const TLineFormatter& formatter, const TBytes& block,
+                          std::size_t blockOffset, TBlockPlace place, std::size_t textOffset,
+                          TWay way = TWay::Cached) {
+    TBytes Placed(blockOffset, 0xEE);
+    Placed.insert(Placed.end(), block.begin(), block.end());
+    const std::uint8_t* const From = Placed.data() + blockOffset;
+    const std::size_t Expected = formatter.BlockTextSize(block.size(), place);
+    constexpr std::size_t Guard = 80;
+    const std::size_t Start = Guard + textOffset, End = Start + Expected + LineFormatterSlack;
+    std::string Buffer(End + Guard, '~');
+    const std::size_t Length =
+        way == TWay::Cached
+            ? formatter.Format(From, block.size(), place, Buffer.data() + Start)
+            : formatter.FormatUncached(From, block.size(), place, Buffer.data() + Start);
+    if (way == TWay::Uncached)
+        FinishUncachedText();
+    EXPECT_EQ(Length, Expected) << block.size() << " bytes";
+    const auto Untouched = [&Buffer](std::size_t from, std::size_t to) {
+        return std::all_of(Buffer.begin() + static_cast<std::ptrdiff_t>(from),
+                           Buffer.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](char c) { return c == '~'; });
+    };
+    EXPECT_TRUE(Untouched(0, Start) && Untouched(End, Buffer.size()))
+        << "written before the text or past the slack: " << block.size() << " bytes at "
+        << textOffset;
+    return Buffer.substr(Start, Length);
+}
+
+TEST(LineFormatter, GoldenLines) {
+    const struct {
+        TLineSpelling Spelling;
+        std::size_t Columns;
+        TBytes Bytes;
+        std::string Text;
+    } Cases[] = {
+        {DbLines, 10, CountingBytes(12),
+         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah,00Bh"},
+        {DbLines, 3, {0xAB, 0xFF, 0x7F, 0x80}, "\r\nDB 0ABh,0FFh,07Fh\r\nDB 080h"},
+        {ModuleLines, 2, {0, 1, 2}, "DB 000h,001h\r\nDB 002h\r\n"},
+        {ModuleLines, 2, {}, ""},
+        {GasLines, 3, {0, 1, 0xFF}, "\t.byte 0x00,0x01,0xff\n"},
+        {GasLines, 2, {0xAB, 0xCD, 0xEF}, "\t.byte 0xab,0xcd\n\t.byte 0xef\n"},
+        {CLines, 2, {0, 1, 2}, "  0x00, 0x01,\n  0x02\n"},
+        {CLines, 12, CountingBytes(13),
+         "  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b,\n"
+         "  0x0c\n"},
+        {CLines, 1, {0xFE}, "  0xfe\n"},
+        {CLines, 4, {}, ""},
+    };
+    for (const auto& Case : Cases)
+        for (const TLineFormatter& Formatter : EveryKernel(Case.Spelling, Case.Columns)) {
+            const auto Count = static_cast<std::int64_t>(Case.Bytes.size());
+            const std::string Text =
+                FormatGuarded(Formatter, Case.Bytes, 0, TBlockPlace::First, 0) +
+                std::string(Formatter.TextEnd(Count));
+            EXPECT_EQ(Text, Case.Text) << Formatter.KernelName();
+            EXPECT_EQ(Formatter.TextSize(Count), static_cast<std::int64_t>(Case.Text.size()))
+                << Formatter.KernelName();
+        }
+}
+
+TEST(LineFormatter, DbLinesAtTenColumnsAreTheListingsLines) {
+    const TBytes Source = RandomBytes(3999, 5);
+    for (const TLineFormatter& Formatter : EveryKernel(DbLines, 10)) {
+        const std::string Text = FormatGuarded(Formatter, Source, 0, TBlockPlace::First, 0);
+        const std::string Expected = ReferenceDbLines(Source);
+        ASSERT_TRUE(Text == Expected)
+            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+    }
+}
+
+// Every spelling at column counts around the windows' widths (16, 32, 64)
+// and at both ends, for lengths that end inside a line, at one, in a run of
+// lines or past several, as the text's first block and as a later one, at
+// every alignment of the block and of the text in turn.
+TEST(LineFormatter, EverySpellingColumnsAndLengthMatchTheReference) {
+    const std::size_t ColumnCounts[] = {1,  2,  3,  5,  7,  10,  12,  16,  17, 31,
+                                        32, 33, 63, 64, 65, 100, 128, 255, 256};
+    const TBytes Source = RandomBytes(41 * MaxLineColumns, 7);
+    std::size_t Turn = 0;
+    for (const auto& [Name, Spelling] : Spellings)
+        for (const std::size_t Columns : ColumnCounts) {
+            const std::vector<TLineFormatter> Formatters = EveryKernel(Spelling, Columns);
+            const std::size_t C = Columns;
+            const std::size_t Lengths[] = {0,         1,         C - 1,  C,          C + 1,
+                                           2 * C - 1, 5 * C + 2, 32 * C, 33 * C + 1, 40 * C + C / 2,
+                                           4099};
+            for (const std::size_t Count : Lengths)
+                for (const TBlockPlace Place : {TBlockPlace::First, TBlockPlace::Later}) {
+                    const TBytes Block(Source.begin(),
+                                       Source.begin() + static_cast<std::ptrdiff_t>(Count));
+                    const std::string Expected = ReferenceLines(Spelling, Columns, Block, Place);
+                    const std::size_t BlockOffset = Turn % 64, TextOffset = Turn * 7 % 64;
+                    ++Turn;
+                    for (const TLineFormatter& Formatter : Formatters) {
+                        const std::string Text =
+                            FormatGuarded(Formatter, Block, BlockOffset, Place, TextOffset);
+                        ASSERT_TRUE(Text == Expected)
+                            << Name << ", " << Columns << " columns, " << Count << " bytes, "
+                            << (Place == TBlockPlace::First ? "first" : "later") << " block, "
+                            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+                        if (Place == TBlockPlace::First) {
+                            ASSERT_EQ(
+                                Formatter.TextSize(static_cast<std::int64_t>(Count)),
+                                static_cast<std::int64_t>(
+                                    Expected.size() + (Count > 0 ? Spelling.TextEnd.size() : 0)))
+                                << Name << ", " << Columns << " columns, " << Count << " bytes";
+                        }
+                    }
+                }
+        }
+}
+
+// A conversion's blocks, each a multiple of the columns but the last, and
+// the first one placed first, join into the text of the whole source, the
+// streamed ones as well.
+TEST(LineFormatter, BlocksOfWholeLinesJoinIntoTheWholeText) {
+    const TBytes Source = RandomBytes(3001, 9);
+    for (const auto& [Name, Spelling] : Spellings)
+        for (const std::size_t Columns :
+             {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{256}}) {
+            const std::string Expected =
+                ReferenceLines(Spelling, Columns, Source, TBlockPlace::First) +
+                std::string(Spelling.TextEnd);
+            for (const TLineFormatter& Formatter : EveryKernel(Spelling, Columns))
+                for (const std::size_t BlockLines : {1, 3, 33, 64})
+                    for (const TWay Way : {TWay::Cached, TWay::Uncached}) {
+                        const std::size_t BlockBytes = BlockLines * Columns;
+                        std::string Text;
+                        for (std::size_t At = 0; At < Source.size(); At += BlockBytes) {
+                            const auto From = Source.begin() + static_cast<std::ptrdiff_t>(At);
+                            const TBytes Block(From, From + static_cast<std::ptrdiff_t>(std::min(
+                                                                BlockBytes, Source.size() - At)));
+                            Text += FormatGuarded(Formatter, Block, 0,
+                                                  At == 0 ? TBlockPlace::First : TBlockPlace::Later,
+                                                  At % 64, Way);
+                        }
+                        Text += Formatter.TextEnd(static_cast<std::int64_t>(Source.size()));
+                        ASSERT_TRUE(Text == Expected)
+                            << Name << ", " << Columns << " columns, blocks of " << BlockLines
+                            << " lines, " << Formatter.KernelName()
+                            << (Way == TWay::Uncached ? " uncached" : "") << ": "
+                            << FirstDifference(Expected, Text);
+                        EXPECT_EQ(Formatter.TextSize(static_cast<std::int64_t>(Source.size())),
+                                  static_cast<std::int64_t>(Expected.size()));
+                    }
+        }
+}
+
+// The text streamed past the cache is written in pieces of lines, its ends
+// plainly: the same text at every alignment, for blocks of several pieces.
+TEST(LineFormatter, UncachedTextIsTheSameAtEveryAlignment) {
+    const TBytes Source = RandomBytes(8000, 13);
+    for (const auto& [Name, Spelling] : Spellings)
+        for (const std::size_t Columns : {std::size_t{1}, std::size_t{10}, std::size_t{256}}) {
+            const std::vector<TLineFormatter> Formatters = EveryKernel(Spelling, Columns);
+            for (const std::size_t Count :
+                 {std::size_t{1}, Columns + 1, std::size_t{3031}, Source.size()}) {
+                const TBytes Block(Source.begin(),
+                                   Source.begin() + static_cast<std::ptrdiff_t>(Count));
+                const std::string Expected =
+                    ReferenceLines(Spelling, Columns, Block, TBlockPlace::First);
+                for (const TLineFormatter& Formatter : Formatters)
+                    for (const std::size_t Offset : {0, 1, 7, 8, 15, 16, 33, 63}) {
+                        const std::string Text = FormatGuarded(
+                            Formatter, Block, Offset, TBlockPlace::First, Offset, TWay::Uncached);
+                        ASSERT_TRUE(Text == Expected)
+                            << Name << ", " << Columns << " columns, " << Count << " bytes at "
+                            << Offset << ", " << Formatter.KernelName() << ": "
+                            << FirstDifference(Expected, Text);
+                    }
+            }
+        }
+}
+
+TEST(LineFormatter, RefusesColumnsAndSpellingsOutsideItsLimits) {
+    const std::string Seventeen(17, 'x');
+    const struct {
+        const char* What;
+        TLineSpelling Spelling;
+        std::size_t Columns;
+    } Cases[] = {
+        {"no columns", GasLines, 0},
+        {"more columns than a line holds", GasLines, MaxLineColumns + 1},
+        {"a line start of 17 characters", {"", Seventeen, "0x", "", ",", "\n", "", false}, 8},
+        {"a line end of 17 characters", {"", "", "0x", "", ",", Seventeen, "", false}, 8},
+        {"an entry of its digits alone", {"", "", "", "", ",", "\n", "", false}, 8},
+        {"an entry and separator of 17 characters",
+         {"", "", "0x", Seventeen, ",", "\n", "", false},
+         8},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_THROW(TLineFormatter(Case.Spelling, Case.Columns), std::invalid_argument)
+            << Case.What;
+}
+
+TEST(LineKernelLevels, EachLevelChoosesItsKernelTheHostsLast) {
+    const std::vector<TProcessorFeatures> Levels = LineKernelLevels();
+    ASSERT_FALSE(Levels.empty());
+    EXPECT_STREQ(TLineFormatter(CLines, 12, Levels.front()).KernelName(), "table");
+    EXPECT_STREQ(TLineFormatter(CLines, 12, Levels.back()).KernelName(),
+                 TLineFormatter(CLines, 12).KernelName());
+    std::vector<std::string> Names;
+    for (const TProcessorFeatures& Level : Levels)
+        Names.emplace_back(TLineFormatter(CLines, 12, Level).KernelName());
+    EXPECT_EQ(std::unique(Names.begin(), Names.end()), Names.end()) << "a kernel twice";
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
+    // An x86-64 processor without SSSE3 is too old to matter.
+    const std::vector<std::string> Ladder = {"table", "ssse3", "avx2", "avx512vbmi"};
+    EXPECT_GE(Names.size(), 2u);
+    EXPECT_TRUE(std::equal(Names.begin(), Names.end(), Ladder.begin()))
+        << "the levels climb from the portable kernel";
+#else
+    EXPECT_EQ(Names.size(), 1u);
+#endif
+}
+
+} // namespace
+} // namespace dblist::test
