@@ -6,20 +6,10 @@
 # Usage: installer_check.sh INSTALLER ZIP HOST-CLI VERSION
 set -uo pipefail
 installer=$1 zip=$2 hostcli=$3 version=$4
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-# No .NET or browser add-ons, and no menu entries on the host's desktop.
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-wine=/usr/lib/wine/wine64
-trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/wine_prefix.sh"
 db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
-wine_wait() { "$wine" "$@"; local status=$?; /usr/lib/wine/wineserver -w; return $status; }
-registry() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\dblist'
-
-"$wine" wineboot --init >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
 folder=$WINEPREFIX/drive_c/Program\ Files/dblist
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/dblist.lnk
 
@@ -28,7 +18,7 @@ check "the zip holds one folder with the programs, README and licence" test \
   "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
   "dblist-$version-win64/ dblist-$version-win64/LICENSE.txt dblist-$version-win64/README.md dblist-$version-win64/dblist-cli.exe dblist-$version-win64/dblist.exe "
 
-wine_wait "$installer" /S /ADDTOPATH
+"$wine" "$installer" /S /ADDTOPATH
 check "the installer succeeds silently" test $? -eq 0
 for file in dblist.exe dblist-cli.exe README.md LICENSE.txt Uninstall.exe; do
   check "installed: $file" test -f "$folder/$file"
@@ -46,15 +36,12 @@ check "the folder is on the user's PATH" grep -q 'Program Files\\dblist' \
 # The installed dblist-cli, through the PATH the installer set, writes the
 # same DB lines as the host's.
 head -c 12345 /dev/urandom >"$work/s.bin"
-"$wine" cmd /c "dblist-cli Z:${work//\//\\}\\s.bin Z:${work//\//\\}\\win.asm" >/dev/null 2>&1
+"$wine" cmd /c "dblist-cli $(native_path "$work/s.bin") $(native_path "$work/win.asm")" >/dev/null 2>&1
 "$hostcli" "$work/s.bin" "$work/host.asm"
 check "the installed dblist-cli writes the host's DB lines" \
   cmp -s <(db_lines "$work/win.asm") <(db_lines "$work/host.asm")
 
-wine_wait "C:\\Program Files\\dblist\\Uninstall.exe" /S
-# The uninstaller copies itself away and goes on from there.
-/usr/lib/wine/wineserver -w
-check "uninstalled: the folder is gone" test ! -e "$folder"
+check "uninstalled: the folder is gone" uninstall
 check "uninstalled: the shortcut is gone" test ! -e "$shortcut"
 check "uninstalled: no longer registered" bash -c '! "$1" reg query "$2" >/dev/null 2>&1' _ "$wine" "$uninstall_key"
 check "uninstalled: PATH no longer names the folder" \

@@ -5,8 +5,8 @@
 ; /ADDTOPATH chooses the PATH entry in a silent install.
 ;
 ; Defined on makensis's command line by the build: VERSION (x.y.z), TARGET
-; (amd64-unicode or x86-unicode), STAGE (the folder holding the files), ICON and
-; OUTFILE.
+; (amd64-unicode or x86-unicode), STAGE (the folder holding the files), ICON,
+; USERPATH (userpath.exe, which edits PATH) and OUTFILE.
 
 Target ${TARGET}
 Unicode true
@@ -16,14 +16,8 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
-!include StrFunc.nsh
-!include WinMessages.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\dblist"
-!define PATH_KEY "Environment"
-
-${StrRep}
-${UnStrRep}
 
 Name "dblist ${VERSION}"
 OutFile "${OUTFILE}"
@@ -59,6 +53,25 @@ LangString ProgramSection ${LANG_ENGLISH} "dblist and dblist-cli"
 LangString ProgramSection ${LANG_SIMPCHINESE} "dblist 和 dblist-cli"
 LangString PathSection ${LANG_ENGLISH} "Add the folder to PATH (for dblist-cli)"
 LangString PathSection ${LANG_SIMPCHINESE} "将安装文件夹加入 PATH（供 dblist-cli 使用）"
+LangString PathNotAdded ${LANG_ENGLISH} "The folder could not be added to PATH; PATH is as it was."
+LangString PathNotAdded ${LANG_SIMPCHINESE} "无法将文件夹添加到 PATH；PATH 保持不变。"
+LangString PathNotRemoved ${LANG_ENGLISH} "The folder could not be taken off PATH; PATH is as it was."
+LangString PathNotRemoved ${LANG_SIMPCHINESE} "无法从 PATH 中移除文件夹；PATH 保持不变。"
+
+; userpath.exe, unpacked where the installer and the uninstaller keep their
+; own helpers for the time they run.
+!macro UnpackUserPath
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\userpath.exe" "${USERPATH}"
+!macroend
+
+; A failure to edit PATH: told in the log and a message box, and in the exit
+; status of a silent run; the rest of the work goes on.
+!macro PathFailure WHAT DETAIL
+  DetailPrint "${WHAT} ${DETAIL}"
+  MessageBox MB_ICONEXCLAMATION|MB_OK "${WHAT}$\r$\n$\r$\n${DETAIL}" /SD IDOK
+  SetErrorLevel 2
+!macroend
 
 Section "$(ProgramSection)" ProgramFiles
   SectionIn RO
@@ -85,21 +98,26 @@ Section "$(ProgramSection)" ProgramFiles
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0
 SectionEnd
 
-; Off unless chosen: the user's PATH is theirs.
-Section /o "$(PathSection)" UserPath
-  ReadRegStr $0 HKCU "${PATH_KEY}" Path
-  ${If} $0 == ""
-    StrCpy $0 "$INSTDIR"
-  ${Else}
-    ; Not twice, when installed again over itself.
-    ${StrRep} $1 ";$0;" ";$INSTDIR;" ""
-    ${If} $1 == ";$0;"
-      StrCpy $0 "$0;$INSTDIR"
-    ${EndIf}
+; Off unless chosen: the user's PATH is theirs. PATH never passes through
+; the installer's own strings, which hold 1,024 characters at most:
+; userpath.exe edits it in the registry. What it did is noted for the
+; uninstaller, which takes off only an entry added here, and deletes the
+; value only if it was made here.
+Section /o "$(PathSection)" PathEntry
+  !insertmacro UnpackUserPath
+  StrCpy $1 ""
+  nsExec::ExecToStack '"$PLUGINSDIR\userpath.exe" add "$INSTDIR"'
+  Pop $0
+  Pop $1
+  ${If} $0 == 0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" AddedToPath 1
+    DeleteRegValue HKLM "${UNINSTALL_KEY}" PathCreated
+  ${ElseIf} $0 == 4
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" AddedToPath 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" PathCreated 1
+  ${ElseIf} $0 != 3
+    !insertmacro PathFailure "$(PathNotAdded)" "$1"
   ${EndIf}
-  WriteRegExpandStr HKCU "${PATH_KEY}" Path "$0"
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" AddedToPath 1
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 SectionEnd
 
 Function .onInit
@@ -107,36 +125,40 @@ Function .onInit
   ClearErrors
   ${GetOptions} $0 "/ADDTOPATH" $1
   ${IfNot} ${Errors}
-    SectionGetFlags ${UserPath} $1
+    SectionGetFlags ${PathEntry} $1
     IntOp $1 $1 | ${SF_SELECTED}
-    SectionSetFlags ${UserPath} $1
+    SectionSetFlags ${PathEntry} $1
   ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" AddedToPath
   ${If} $0 == 1
-    ReadRegStr $1 HKCU "${PATH_KEY}" Path
-    ; The folder wherever it stands in the list, and the list's separator
-    ; with it.
-    ${UnStrRep} $1 ";$1;" ";$INSTDIR;" ";"
-    StrCpy $1 $1 "" 1
-    StrCpy $1 $1 -1
-    ${If} $1 == ""
-      DeleteRegValue HKCU "${PATH_KEY}" Path
-    ${Else}
-      WriteRegExpandStr HKCU "${PATH_KEY}" Path "$1"
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" PathCreated
+    StrCpy $2 ""
+    ${If} $0 == 1
+      StrCpy $2 "--delete-empty "
     ${EndIf}
-    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+    !insertmacro UnpackUserPath
+    StrCpy $1 ""
+    nsExec::ExecToStack '"$PLUGINSDIR\userpath.exe" remove $2"$INSTDIR"'
+    Pop $0
+    Pop $1
+    ${If} $0 != 0
+    ${AndIf} $0 != 3
+      !insertmacro PathFailure "$(PathNotRemoved)" "$1"
+    ${EndIf}
   ${EndIf}
 
   SetShellVarContext all
   Delete "$SMPROGRAMS\dblist.lnk"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; The folder goes last: once it is gone, the uninstall is done.
   Delete "$INSTDIR\dblist.exe"
   Delete "$INSTDIR\dblist-cli.exe"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
