@@ -2,7 +2,8 @@
 # The 64-bit Windows installer, installed for real under Wine in a prefix of
 # its own: silently with the PATH entry, then the files, the Start-menu
 # shortcut, the uninstaller's registration and the installed dblist-cli at
-# work; then a silent uninstall leaves nothing behind.
+# work; then a silent uninstall leaves nothing behind. The zip's and the
+# install's text files have Windows line ends.
 # Usage: installer_check.sh INSTALLER ZIP HOST-CLI VERSION
 set -uo pipefail
 installer=$1 zip=$2 hostcli=$3 version=$4
@@ -12,11 +13,18 @@ db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\dblist'
 folder=$WINEPREFIX/drive_c/Program\ Files/dblist
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/dblist.lnk
+source_tree=$(dirname "$0")/..
 
-# The zip: a folder of its own with both programs, the README and the licence.
+# The zip: a folder of its own with both programs, the README and the
+# licence, whose lines end in CR LF as Windows editors need.
+release=dblist-$version-win64
 check "the zip holds one folder with the programs, README and licence" test \
   "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = \
-  "dblist-$version-win64/ dblist-$version-win64/LICENSE.txt dblist-$version-win64/README.md dblist-$version-win64/dblist-cli.exe dblist-$version-win64/dblist.exe "
+  "$release/ $release/LICENSE.txt $release/README.md $release/dblist-cli.exe $release/dblist.exe "
+check "the zip's README is the project's, in CR LF lines" \
+  cmp <(unzip -p "$zip" "$release/README.md") <(sed 's/$/\r/' "$source_tree/README.md")
+check "the zip's licence is the project's, in CR LF lines" \
+  cmp <(unzip -p "$zip" "$release/LICENSE.txt") <(sed 's/$/\r/' "$source_tree/LICENSE")
 
 "$wine" "$installer" /S /ADDTOPATH
 check "the installer succeeds silently" test $? -eq 0
@@ -24,6 +32,9 @@ for file in dblist.exe dblist-cli.exe README.md LICENSE.txt Uninstall.exe; do
   check "installed: $file" test -f "$folder/$file"
 done
 check "the window's program is the one built" cmp -s "$folder/dblist.exe" "$(dirname "$zip")/bin/dblist.exe"
+for file in README.md LICENSE.txt; do
+  check "installed: $file as in the zip" cmp "$folder/$file" <(unzip -p "$zip" "$release/$file")
+done
 check "a Start-menu shortcut to the window" grep -q 'Program Files\\dblist\\dblist.exe' \
   <(strings -el "$shortcut" 2>/dev/null)
 check "registered with its version" grep -Eq "DisplayVersion +REG_SZ +$version\$" \
