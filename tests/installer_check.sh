@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The 64-bit Windows installer, installed for real under Wine in a prefix of
 # its own: silently with the PATH entry, then the files, the Start-menu
-# shortcut, the uninstaller's registration and the installed dblist-cli at
-# work; then a silent uninstall leaves nothing behind. The zip's and the
-# install's text files have Windows line ends.
+# shortcut, "Open with" and "Send to", the uninstaller's registration and the
+# installed dblist-cli at work; then a silent uninstall leaves nothing
+# behind. The zip's and the install's text files have Windows line ends.
 # Usage: installer_check.sh INSTALLER ZIP HOST-CLI VERSION
 set -uo pipefail
 installer=$1 zip=$2 hostcli=$3 version=$4
@@ -13,7 +13,14 @@ db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\dblist'
 folder=$WINEPREFIX/drive_c/Program\ Files/dblist
 shortcut=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/dblist.lnk
+open_with='HKCR\Applications\dblist.exe\shell\open\command'
+any_file='HKCR\*\OpenWithList\dblist.exe'
 source_tree=$(dirname "$0")/..
+# The user's "Send to" shortcuts named dblist.
+send_to() { find "$WINEPREFIX/drive_c/users" -path '*/SendTo/dblist.lnk'; }
+target_of() { strings -el "$1" 2>/dev/null | grep -c 'Program Files\\dblist\\dblist.exe'; }
+present() { "$wine" reg query "$1" >/dev/null 2>&1; }
+absent() { ! present "$1"; }
 
 # The zip: a folder of its own with both programs, the README and the
 # licence, whose lines end in CR LF as Windows editors need.
@@ -35,8 +42,12 @@ check "the window's program is the one built" cmp -s "$folder/dblist.exe" "$(dir
 for file in README.md LICENSE.txt; do
   check "installed: $file as in the zip" cmp "$folder/$file" <(unzip -p "$zip" "$release/$file")
 done
-check "a Start-menu shortcut to the window" grep -q 'Program Files\\dblist\\dblist.exe' \
-  <(strings -el "$shortcut" 2>/dev/null)
+check "the uninstaller carries the icon" "$source_tree/tests/windows_icon_check.sh" "$folder/Uninstall.exe"
+check "a Start-menu shortcut to the window" test "$(target_of "$shortcut")" -ge 1
+check "Explorer opens any file with the window" grep -Fxq \
+  '    (Default)    REG_SZ    "C:\Program Files\dblist\dblist.exe" "%1"' <(registry "$open_with" /ve)
+check "the window is in the \"Open with\" list of any file" present "$any_file"
+check "a \"Send to\" shortcut to the window" test "$(target_of "$(send_to)")" -ge 1
 check "registered with its version" grep -Eq "DisplayVersion +REG_SZ +$version\$" \
   <(registry "$uninstall_key")
 check "registered with a silent uninstaller" grep -q 'QuietUninstallString.*Uninstall.exe" /S' \
@@ -54,7 +65,10 @@ check "the installed dblist-cli writes the host's DB lines" \
 
 check "uninstalled: the folder is gone" uninstall
 check "uninstalled: the shortcut is gone" test ! -e "$shortcut"
-check "uninstalled: no longer registered" bash -c '! "$1" reg query "$2" >/dev/null 2>&1' _ "$wine" "$uninstall_key"
+check "uninstalled: no longer in \"Open with\"" absent 'HKCR\Applications\dblist.exe'
+check "uninstalled: no longer in the \"Open with\" list of any file" absent "$any_file"
+check "uninstalled: the \"Send to\" shortcut is gone" test -z "$(send_to)"
+check "uninstalled: no longer registered" absent "$uninstall_key"
 check "uninstalled: PATH no longer names the folder" \
   bash -c '! grep -q "Program Files\\\\dblist" <<<"$1"' _ "$(registry 'HKCU\Environment' /v Path)"
 

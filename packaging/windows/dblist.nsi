@@ -1,8 +1,9 @@
 ; The Windows installer of dblist: puts the window and dblist-cli into
-; Program Files\dblist, adds a Start-menu shortcut to the window, registers
-; an uninstaller with the system's list of installed programs and offers to
-; put the folder on the user's PATH. /S installs or uninstalls silently;
-; /ADDTOPATH chooses the PATH entry in a silent install.
+; Program Files\dblist, adds a Start-menu shortcut to the window, offers the
+; window in Explorer's "Open with" for any file and in its "Send to" menu,
+; registers an uninstaller with the system's list of installed programs and
+; offers to put the folder on the user's PATH. /S installs or uninstalls
+; silently; /ADDTOPATH chooses the PATH entry in a silent install.
 ;
 ; Defined on makensis's command line by the build: VERSION (x.y.z), TARGET
 ; (amd64-unicode or x86-unicode), STAGE (the folder holding the files), ICON,
@@ -16,8 +17,14 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include x64.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\dblist"
+; "Open with": how the window opens a file, and its place in the list for
+; files of any type.
+!define APPLICATION_KEY "Software\Classes\Applications\dblist.exe"
+!define OPEN_WITH_KEY "Software\Classes\*\OpenWithList\dblist.exe"
+!define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "dblist ${VERSION}"
 OutFile "${OUTFILE}"
@@ -42,6 +49,9 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) 2026 dblist developers, MI
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartWindow
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 ; The first language is the fallback; the installer speaks the user's own
@@ -51,12 +61,26 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) 2026 dblist developers, MI
 
 LangString ProgramSection ${LANG_ENGLISH} "dblist and dblist-cli"
 LangString ProgramSection ${LANG_SIMPCHINESE} "dblist 和 dblist-cli"
-LangString PathSection ${LANG_ENGLISH} "Add the folder to PATH (for dblist-cli)"
-LangString PathSection ${LANG_SIMPCHINESE} "将安装文件夹加入 PATH（供 dblist-cli 使用）"
+LangString ProgramDescription ${LANG_ENGLISH} "The window, dblist, and the command-line converter, dblist-cli, with a Start-menu shortcut and dblist in Explorer's $\"Open with$\" and $\"Send to$\" menus."
+LangString ProgramDescription ${LANG_SIMPCHINESE} "窗口程序 dblist 和命令行转换程序 dblist-cli，附“开始”菜单快捷方式，并将 dblist 加入资源管理器的“打开方式”和“发送到”菜单。"
+LangString PathSection ${LANG_ENGLISH} "Add to PATH"
+LangString PathSection ${LANG_SIMPCHINESE} "添加到 PATH"
+LangString PathDescription ${LANG_ENGLISH} "Adds the install folder to your PATH, so that dblist-cli runs from any command prompt. Uninstalling takes it off again."
+LangString PathDescription ${LANG_SIMPCHINESE} "将安装文件夹添加到您的 PATH，以便在任何命令提示符中运行 dblist-cli。卸载时会将其移除。"
 LangString PathNotAdded ${LANG_ENGLISH} "The folder could not be added to PATH; PATH is as it was."
 LangString PathNotAdded ${LANG_SIMPCHINESE} "无法将文件夹添加到 PATH；PATH 保持不变。"
 LangString PathNotRemoved ${LANG_ENGLISH} "The folder could not be taken off PATH; PATH is as it was."
 LangString PathNotRemoved ${LANG_SIMPCHINESE} "无法从 PATH 中移除文件夹；PATH 保持不变。"
+
+; The shell reads its classes in the 64-bit registry on 64-bit Windows,
+; whichever installer writes them.
+!macro ShellRegistryView
+  !if ${TARGET} == x86-unicode
+    ${If} ${RunningX64}
+      SetRegView 64
+    ${EndIf}
+  !endif
+!macroend
 
 ; userpath.exe, unpacked where the installer and the uninstaller keep their
 ; own helpers for the time they run.
@@ -84,6 +108,16 @@ Section "$(ProgramSection)" ProgramFiles
 
   SetShellVarContext all
   CreateShortcut "$SMPROGRAMS\dblist.lnk" "$INSTDIR\dblist.exe" "" "$INSTDIR\dblist.exe" 0
+  ; "Send to" is the user's own.
+  SetShellVarContext current
+  CreateShortcut "$SENDTO\dblist.lnk" "$INSTDIR\dblist.exe" "" "$INSTDIR\dblist.exe" 0
+  SetShellVarContext all
+
+  !insertmacro ShellRegistryView
+  WriteRegStr HKLM "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\dblist.exe" "%1"'
+  WriteRegStr HKLM "${OPEN_WITH_KEY}" "" ""
+  SetRegView default
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "dblist"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${VERSION}"
@@ -120,6 +154,11 @@ Section /o "$(PathSection)" PathEntry
   ${EndIf}
 SectionEnd
 
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${ProgramFiles} "$(ProgramDescription)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${PathEntry} "$(PathDescription)"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Function .onInit
   ${GetParameters} $0
   ClearErrors
@@ -129,6 +168,12 @@ Function .onInit
     IntOp $1 $1 | ${SF_SELECTED}
     SectionSetFlags ${PathEntry} $1
   ${EndIf}
+FunctionEnd
+
+; Started through Explorer, the window runs as the user, not with the
+; installer's rights, so that files dragged from Explorer still drop on it.
+Function StartWindow
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\dblist.exe"'
 FunctionEnd
 
 Section "Uninstall"
@@ -150,8 +195,15 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
 
+  SetShellVarContext current
+  Delete "$SENDTO\dblist.lnk"
   SetShellVarContext all
   Delete "$SMPROGRAMS\dblist.lnk"
+  !insertmacro ShellRegistryView
+  DeleteRegKey HKLM "${APPLICATION_KEY}"
+  DeleteRegKey HKLM "${OPEN_WITH_KEY}"
+  SetRegView default
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
   ; The folder goes last: once it is gone, the uninstall is done.
