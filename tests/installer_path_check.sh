@@ -5,11 +5,12 @@
 # the folder there already, grown after the install, and not text at all.
 # The value is read back byte for byte, with its type, after each step, and
 # running programs hear of each change (LISTENER is
-# setting_change_listener.exe).
-# Usage: installer_path_check.sh INSTALLER LISTENER
+# setting_change_listener.exe). USERPATH, the helper the installer runs,
+# answers a PATH it cannot edit and wrong arguments with a message.
+# Usage: installer_path_check.sh INSTALLER LISTENER USERPATH
 set -uo pipefail
 export LC_ALL=C.UTF-8
-installer=$1 listener=$2
+installer=$1 listener=$2 userpath=$3
 source "$(dirname "$0")/check.sh"
 source "$(dirname "$0")/wine_prefix.sh"
 folder='C:\Program Files\dblist'
@@ -120,6 +121,27 @@ set_path "sz:$l1010"
 check "installed twice: the folder is on PATH once" path_is "sz:$l1010;$folder"
 uninstall
 check "installed twice: the uninstaller takes it off" path_is "sz:$l1010"
+
+# userpath's own answers, which the installer shows: its exit status and
+# its message (UTF-16, as the installer reads it).
+answers() { # status, words of the message, then userpath's arguments
+  local status=$1 words=$2
+  shift 2
+  "$wine" "$userpath" "$@" 2>"$work/said"
+  [ $? -eq "$status" ] && iconv -f UTF-16LE -t UTF-8 "$work/said" | grep -qF "$words"
+}
+set_path dword:5
+check "userpath: a PATH that is not text" \
+  answers 1 'HKCU\Environment\Path is not text (registry type 4); it is left as it is.' add 'C:\x'
+set_path "expand:$longest"
+check "userpath: a PATH that would grow too long" answers 1 \
+  "would be 32774 characters long with $folder, more than the 32767 Windows allows" add "$folder"
+check "userpath: left as it was" path_is "expand:$longest"
+for arguments in '' 'add' 'remove' 'add --delete-empty' 'remove --delete-empty' 'add a b' \
+  'remove --keep a' 'list a'; do
+  # shellcheck disable=SC2086
+  check "userpath: wrong arguments: '$arguments'" answers 2 'Usage: userpath add FOLDER' $arguments
+done
 
 # Running programs hear of each change, as Explorer must to pass the new
 # PATH on to the programs it starts.

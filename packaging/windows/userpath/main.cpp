@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -78,17 +79,20 @@ TOutcome Remove(const std::wstring& folder, bool deleteEmpty) {
     return Changed;
 }
 
-TOutcome Run(int argc, wchar_t** argv) {
-    const std::wstring_view Command = argc > 1 ? argv[1] : L"";
-    const std::wstring Folder = argc > 2 ? argv[argc - 1] : L"";
-    if (Folder.empty())
-        return WrongArguments;
-    if (Command == L"add" && argc == 3)
-        return Add(Folder);
-    if (Command == L"remove" && argc == 3)
-        return Remove(Folder, false);
-    if (Command == L"remove" && argc == 4 && std::wstring_view(argv[2]) == L"--delete-empty")
-        return Remove(Folder, true);
+// A folder as the installer names it; anything else is taken for a
+// misspelt option.
+bool IsFolder(std::wstring_view word) {
+    return !word.empty() && word.front() != L'-';
+}
+
+TOutcome Run(const std::vector<std::wstring_view>& words) {
+    if (words.size() == 2 && words[0] == L"add" && IsFolder(words[1]))
+        return Add(std::wstring(words[1]));
+    if (words.size() == 2 && words[0] == L"remove" && IsFolder(words[1]))
+        return Remove(std::wstring(words[1]), false);
+    if (words.size() == 3 && words[0] == L"remove" && words[1] == L"--delete-empty" &&
+        IsFolder(words[2]))
+        return Remove(std::wstring(words[2]), true);
     return WrongArguments;
 }
 
@@ -96,7 +100,7 @@ TOutcome Run(int argc, wchar_t** argv) {
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        const TOutcome Outcome = Run(argc, argv);
+        const TOutcome Outcome = Run(std::vector<std::wstring_view>(argv + 1, argv + argc));
         if (Outcome == WrongArguments)
             Tell(Usage);
         return Outcome;
