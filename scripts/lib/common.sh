@@ -23,6 +23,8 @@ BUILD_PACKAGES+=(xdotool imagemagick)
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)
+# The programs' and installers' icon is rendered and assembled at build time.
+WINDOWS_PACKAGES+=(librsvg2-bin icoutils)
 # ... and for driving the real window under Wine on a virtual display.
 WINDOWS_PACKAGES+=(xvfb xdotool imagemagick fonts-wine fonts-noto-cjk)
 
