@@ -23,8 +23,12 @@ class TProgressView {
     virtual int Position() const = 0;
     virtual int Maximum() const = 0;
     virtual std::string CancelCaption() const = 0;
-    // Clicks the cancel button.
-    virtual void ClickCancel() = 0;
+    // Clicks the cancel button with the mouse (dblist_forms_testing).
+    void ClickCancel();
+
+  protected:
+    // The backend's own cancel button, which ClickCancel clicks.
+    virtual TNativeControl& CancelButton() = 0;
 };
 
 // Stands in for the user at the layer's modal windows. While one is set, a

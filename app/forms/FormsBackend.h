@@ -11,7 +11,8 @@
 // - RunWithProgress, which hands its progress window to the user stand-in
 //   (FormTesting.h) when one is set and the window appears;
 // - ShowNativeMessage below;
-// - for dblist_forms_testing, the simulated input of FormTesting.h.
+// - for dblist_forms_testing, the simulated input of FormTesting.h, with
+//   TProgressView::ClickCancel.
 // A control's click and a form's drop run their handlers through
 // Application->HandleEvent, which reports what they throw.
 #pragma once

@@ -43,6 +43,10 @@ void PressTab() {
     QTest::keyClick(Target, Qt::Key_Tab);
 }
 
+void TProgressView::ClickCancel() {
+    QTest::mouseClick(CancelButton().Widget, Qt::LeftButton);
+}
+
 bool HasFocus(const TControl& control) {
     return QApplication::focusWidget() == WidgetOf(control);
 }
