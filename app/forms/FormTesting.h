@@ -89,6 +89,13 @@ TScrollBars ScrollBarsOf(const TForm& form);
 // them.
 bool DropFiles(TForm& form, const std::vector<std::string>& paths);
 
+// What the label shows of its caption, and the tooltip that shows when the
+// mouse rests on it (empty for none).
+std::string ShownText(const TLabel& label);
+std::string ToolTipOf(const TLabel& label);
+// How wide text is, in pixels, drawn in the control's font.
+int TextWidth(const TControl& control, const std::string& text);
+
 // Where the control is on the screen: for a form, its outer frame.
 TScreenRect ScreenBounds(const TControl& control);
 // Where the control's client area is on the screen: its children's places

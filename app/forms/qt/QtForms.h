@@ -59,6 +59,28 @@ inline std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
+// ---- labels (QtLabel.cpp) ---------------------------------------------------
+
+// Draws one line of its caption, shortened where it does not fit, with the
+// baseline where the form's own font puts it. (A QLabel lowers the baseline
+// to fit the tallest fallback font in the line, and a Chinese font would
+// push Latin descenders out of a one-line label.)
+class TLabelWidget final : public QWidget {
+  public:
+    // What the label shows of its caption at its width in its font.
+    QString ShownText() const;
+    // The hint, or else the whole caption while it is shortened; empty for
+    // none.
+    QString ToolTip() const;
+
+    QString Caption, Hint;
+    bool Wrap = false;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
+};
+
 // ---- the form (QtForm.cpp) and its scroll area (QtScrolling.cpp) -----------
 
 // The widget that holds the form's controls (inside its scroll area).

@@ -113,6 +113,10 @@ std::unique_ptr<TNativeControl> NewForm() {
         throw std::runtime_error("Cannot create a window");
     Form->Dpi = SystemDpiFor(Form->Window);
     Form->Font = NewFormFont(Form->Dpi);
+    // Owned by the form, it goes with it. No caption has an accelerator.
+    Form->ToolTip = ::CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Form->Window, nullptr, Instance(), nullptr);
     ::SetPropW(Form->Window, FormProperty, Form.get());
     ::SetPropW(Form->Window, NavigatesProperty, Form->Window);
     return Form;

@@ -188,6 +188,44 @@ bool DropFiles(TForm& form, const std::vector<std::string>& paths) {
     return true;
 }
 
+std::string ShownText(const TLabel& label) {
+    return Utf8FromWide(TextOf(WindowOf(label)));
+}
+
+// The mouse resting on the label's middle: the tool of the window the
+// system finds there.
+std::string ToolTipOf(const TLabel& label) {
+    HWND Window = WindowOf(label);
+    const TNativeForm* Form = FormOf(Window);
+    if (Form == nullptr || Form->ToolTip == nullptr)
+        return "";
+    RECT Bounds;
+    ::GetWindowRect(Window, &Bounds);
+    const POINT Middle{(Bounds.left + Bounds.right) / 2, (Bounds.top + Bounds.bottom) / 2};
+    TTTOOLINFOW Tool = ToolOf(*Form, ::WindowFromPoint(Middle));
+    if (!::SendMessageW(Form->ToolTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&Tool)))
+        return "";
+    std::wstring Text(std::size_t{1} << 15, L'\0');
+    Tool.lpszText = Text.data();
+    ::SendMessageW(Form->ToolTip, TTM_GETTEXTW, Text.size(), reinterpret_cast<LPARAM>(&Tool));
+    return Utf8FromWide(Text.c_str());
+}
+
+// As the static control draws its text: one line, '&' as it is.
+int TextWidth(const TControl& control, const std::string& text) {
+    HWND Window = WindowOf(control);
+    const HDC Dc = ::GetDC(Window);
+    const auto Font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Window, WM_GETFONT, 0, 0));
+    const HGDIOBJ Old = ::SelectObject(Dc, Font != nullptr ? Font : ::GetStockObject(SYSTEM_FONT));
+    const std::wstring Wide = WideFromUtf8(text);
+    RECT Bounds{};
+    ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Bounds,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(Dc, Old);
+    ::ReleaseDC(Window, Dc);
+    return Bounds.right - Bounds.left;
+}
+
 TScreenRect ScreenBounds(const TControl& control) {
     RECT Bounds;
     ::GetWindowRect(WindowOf(control), &Bounds);

@@ -10,6 +10,8 @@
 #endif
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ namespace dblist {
 class TNativeControl {
   public:
     virtual ~TNativeControl() = default;
+    // Runs once the control has its place and its form's font.
+    virtual void AfterPlacing() {}
 
     // Null once the window is gone (destroyed with its parent).
     HWND Window = nullptr;
@@ -29,6 +33,16 @@ class TNativeControl {
     // The standard control's window procedure, which the backend's own
     // passes the rest to.
     WNDPROC StandardProcedure = nullptr;
+};
+
+class TNativeLabel final : public TNativeControl {
+  public:
+    void AfterPlacing() override { ShowCaption(); }
+    // Shows the caption as it fits the label's width in its font, and the
+    // tooltip that goes with it.
+    void ShowCaption();
+
+    std::string Caption, Hint;
 };
 
 class TNativeForm final : public TNativeControl {
@@ -51,6 +65,8 @@ class TNativeForm final : public TNativeControl {
     HWND SavedFocus = nullptr;
     // True while a task runs in the background: the form takes no input.
     bool Busy = false;
+    // Shows the labels' tooltips.
+    HWND ToolTip = nullptr;
 };
 
 // Empty: the program's icons are kept where every form finds them
@@ -115,6 +131,11 @@ void SetCaptionOf(const TControl& control, const std::string& caption);
 // Enter's command, which names the control by its number only: a click on
 // a button runs its OnClick.
 void HandleCommand(HWND parent, WPARAM wParam, LPARAM lParam);
+
+// ---- labels (Win32Label.cpp) ------------------------------------------------
+
+// What names a label to its form's tooltip window.
+TTTOOLINFOW ToolOf(const TNativeForm& form, HWND label);
 
 // ---- scrolling and DPI (Win32Scrolling.cpp) -------------------------------
 

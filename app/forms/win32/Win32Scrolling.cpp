@@ -100,6 +100,7 @@ void PlaceNative(TNativeControl& native) {
                  Scaled(B.right - B.left, Dpi), Scaled(B.bottom - B.top, Dpi), TRUE);
     if (Form != nullptr && Form->Font != nullptr)
         ::SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Form->Font), TRUE);
+    native.AfterPlacing();
 }
 
 // The scroll position stays within the new range.
