@@ -697,6 +697,38 @@ TShownCaption ShownCaptionOf(const TLabel& label) {
     return Parts;
 }
 
+// A name too wide for its label, with or without spaces to wrap at, shows
+// its start and its extension around an ellipsis while the caption keeps it
+// whole; a name that fits shows whole. The tooltip is the full path.
+TEST_F(WindowTest, NameTooWideForItsLabelShowsItsStartAndExtension) {
+    const std::string Chinese = "固件引导程序第二版发布候选版本最终确认";
+    const struct {
+        std::string Name;
+        const char* Extension; // null where the name shows whole
+    } Cases[] = {
+        {"firmware_bootloader_v2.3.1_release&debug.bin", ".bin"},
+        {"my firmware image for the bootloader v2.3.1 release.img", ".img"},
+        {Chinese + Chinese + ".bin", ".bin"},
+        {"a_name_with_no_extension_and_far_too_long_to_show_whole", ""},
+        {"a.bin", nullptr},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteBytes(Path(Case.Name), {'x'});
+        Select(File(Case.Name));
+        const TLabel& Label = *Form->Label1;
+        ASSERT_EQ(Label.Caption(), "文件名:" + Case.Name);
+        const TShownCaption Shown = ShownCaptionOf(Label);
+        EXPECT_EQ(Shown.Whole, Case.Extension == nullptr);
+        if (!Shown.Whole) {
+            EXPECT_TRUE(Shown.Start.starts_with("文件名:" + Case.Name.substr(0, 1))) << Shown.Start;
+            EXPECT_FALSE(Shown.End.empty());
+            EXPECT_TRUE(Shown.End.ends_with(Case.Extension)) << Shown.End;
+        }
+        EXPECT_EQ(ToolTipOf(Label), File(Case.Name));
+    }
+}
+
 // A size label whose caption is too wide, should one ever be, shows it
 // shortened, with the whole caption as tooltip, as plain text whatever it
 // holds; one that fits has no tooltip.
