@@ -89,6 +89,7 @@ void TForm1::SelectSource(const std::string& path) {
     SourceFile.Close();
 
     Label1->SetCaption(Label1Caption + ShownFileName(path));
+    Label1->SetHint(path);
     Label2->SetCaption(Label2Caption + std::to_string(Size) + " Bytes");
     Label3->SetCaption(Label3Caption + std::to_string(EstimateListingSize(Size)));
     SourcePath = path;

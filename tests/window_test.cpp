@@ -4,6 +4,7 @@
 // listings land on disk.
 #include "EInOutError.h"
 #include "FormTesting.h"
+#include "FormsBackend.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -636,6 +637,119 @@ TEST_F(WindowTest, DropSelectsOneFileAndRefusesAnythingElse) {
         }
     }
     ExpectTheWindowGoesOn();
+}
+
+// ---- labels ----------------------------------------------------------------
+
+const std::string Ellipsis = "…";
+
+// One pixel a character, so that the widths below count characters.
+int CharactersIn(const std::string& text) {
+    int Count = 0;
+    for (const char Byte : text)
+        Count += (static_cast<unsigned char>(Byte) & 0xC0) != 0x80;
+    return Count;
+}
+
+TEST(ShortenedToFitTest, ShowsTheStartAndTheExtensionAroundAnEllipsis) {
+    const struct {
+        const char* What;
+        std::string Text;
+        int Width;
+        std::string Shown;
+    } Cases[] = {
+        {"fits exactly", "abc.bin", 7, "abc.bin"},
+        {"even halves, the extension whole", "abcdefghijkl.bin", 11, "abcde…l.bin"},
+        {"the extension beyond half", "abcdefghijklmnop.longer", 11, "abc….longer"},
+        {"the start keeps a quarter", "abcdefghijklmnop.longer", 7, "ab…nger"},
+        {"a long tail is no extension", "name.this_is_no_extension_at_all", 11, "name.…t_all"},
+        {"a leading full stop is no extension", ".profile_of_the_user", 9, ".pro…user"},
+        {"characters stay whole", "文件名:固件引导程序.bin", 11, "文件名:固…序.bin"},
+        {"no room at all", "abc", 0, "…"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ShortenedToFit(Case.Text, Case.Width, CharactersIn), Case.Shown) << Case.What;
+}
+
+// What a label shows of its caption: all of it, or its start and its end
+// around an ellipsis.
+struct TShownCaption {
+    bool Whole;
+    std::string Start, End;
+};
+
+// What label shows, checked to fit the label's width in its font, and to be
+// made of the caption's start and end.
+TShownCaption ShownCaptionOf(const TLabel& label) {
+    const std::string Shown = ShownText(label), Caption = label.Caption();
+    EXPECT_LE(TextWidth(label, Shown), ScreenBounds(label).Width) << Shown;
+    if (Shown == Caption)
+        return {true, "", ""};
+    const std::size_t At = Shown.find(Ellipsis);
+    if (At == std::string::npos) {
+        ADD_FAILURE() << "shows \"" << Shown << "\" of \"" << Caption << "\"";
+        return {false, "", ""};
+    }
+    TShownCaption Parts{false, Shown.substr(0, At), Shown.substr(At + Ellipsis.size())};
+    EXPECT_TRUE(Caption.starts_with(Parts.Start) && Caption.ends_with(Parts.End) &&
+                Parts.Start.size() + Parts.End.size() < Caption.size())
+        << "shows \"" << Shown << "\" of \"" << Caption << "\"";
+    return Parts;
+}
+
+// A name too wide for its label, with or without spaces to wrap at, shows
+// its start and its extension around an ellipsis while the caption keeps it
+// whole; a name that fits shows whole. The tooltip is the full path.
+TEST_F(WindowTest, NameTooWideForItsLabelShowsItsStartAndExtension) {
+    const std::string Chinese = "固件引导程序第二版发布候选版本最终确认";
+    const struct {
+        std::string Name;
+        const char* Extension; // null where the name shows whole
+    } Cases[] = {
+        {"firmware_bootloader_v2.3.1_release&debug.bin", ".bin"},
+        {"my firmware image for the bootloader v2.3.1 release.img", ".img"},
+        {Chinese + Chinese + ".bin", ".bin"},
+        {"a_name_with_no_extension_and_far_too_long_to_show_whole", ""},
+        {"a.bin", nullptr},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteBytes(Path(Case.Name), {'x'});
+        Select(File(Case.Name));
+        const TLabel& Label = *Form->Label1;
+        ASSERT_EQ(Label.Caption(), "文件名:" + Case.Name);
+        const TShownCaption Shown = ShownCaptionOf(Label);
+        EXPECT_EQ(Shown.Whole, Case.Extension == nullptr);
+        if (!Shown.Whole) {
+            EXPECT_TRUE(Shown.Start.starts_with("文件名:" + Case.Name.substr(0, 1))) << Shown.Start;
+            EXPECT_FALSE(Shown.End.empty());
+            EXPECT_TRUE(Shown.End.ends_with(Case.Extension)) << Shown.End;
+        }
+        EXPECT_EQ(ToolTipOf(Label), File(Case.Name));
+    }
+}
+
+// A size label whose caption is too wide, should one ever be, shows it
+// shortened, with the whole caption as tooltip, as plain text whatever it
+// holds; one that fits has no tooltip.
+TEST_F(WindowTest, SizeLabelTooNarrowShowsItsCaptionShortenedAndWholeAsTooltip) {
+    const std::string Digits(60, '9');
+    const struct {
+        TLabel* Label;
+        std::string TooWide, Fitting;
+    } Cases[] = {
+        {Form->Label2, "文件大小:<b>" + Digits + "</b> Bytes", "文件大小:25 Bytes"},
+        {Form->Label3, "预期大小:" + Digits, "预期大小:108"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Fitting);
+        Case.Label->SetCaption(Case.TooWide);
+        EXPECT_FALSE(ShownCaptionOf(*Case.Label).Whole);
+        EXPECT_EQ(ToolTipOf(*Case.Label), Case.TooWide);
+        Case.Label->SetCaption(Case.Fitting);
+        EXPECT_TRUE(ShownCaptionOf(*Case.Label).Whole);
+        EXPECT_EQ(ToolTipOf(*Case.Label), "");
+    }
 }
 
 } // namespace

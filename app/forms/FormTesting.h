@@ -23,8 +23,12 @@ class TProgressView {
     virtual int Position() const = 0;
     virtual int Maximum() const = 0;
     virtual std::string CancelCaption() const = 0;
-    // Clicks the cancel button.
-    virtual void ClickCancel() = 0;
+    // Clicks the cancel button with the mouse (dblist_forms_testing).
+    void ClickCancel();
+
+  protected:
+    // The backend's own cancel button, which ClickCancel clicks.
+    virtual TNativeControl& CancelButton() = 0;
 };
 
 // Stands in for the user at the layer's modal windows. While one is set, a
@@ -84,6 +88,13 @@ TScrollBars ScrollBarsOf(const TForm& form);
 // Drags local files over the form and drops them; true when the form took
 // them.
 bool DropFiles(TForm& form, const std::vector<std::string>& paths);
+
+// What the label shows of its caption, and the tooltip that shows when the
+// mouse rests on it (empty for none).
+std::string ShownText(const TLabel& label);
+std::string ToolTipOf(const TLabel& label);
+// How wide text is, in pixels, drawn in the control's font.
+int TextWidth(const TControl& control, const std::string& text);
 
 // Where the control is on the screen: for a form, its outer frame.
 TScreenRect ScreenBounds(const TControl& control);

@@ -75,7 +75,10 @@ class TGroupBox final : public TControl {
     void SetCaption(const std::string& caption) override;
 };
 
-// A label of one line: text that wraps beyond it is cut off.
+// A label of one line: text that wraps beyond it is cut off. A caption
+// wider than the label shows shortened in the middle, its start and its end
+// (with the extension) around an ellipsis; Caption stays whole. The tooltip
+// is the hint, or else the whole caption while it is shortened.
 class TLabel final : public TControl {
   public:
     TLabel();
@@ -83,6 +86,7 @@ class TLabel final : public TControl {
     void SetCaption(const std::string& caption) override;
     bool WordWrap() const;
     void ApplySettings(unsigned settings) override;
+    void SetHint(const std::string& hint);
 };
 
 class TButton final : public TControl {

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <stdexcept>
@@ -41,6 +44,10 @@ void PressTab() {
     if (Target == nullptr)
         throw std::runtime_error("no control has the focus");
     QTest::keyClick(Target, Qt::Key_Tab);
+}
+
+void TProgressView::ClickCancel() {
+    QTest::mouseClick(CancelButton().Widget, Qt::LeftButton);
 }
 
 bool HasFocus(const TControl& control) {
@@ -96,6 +103,40 @@ TScreenRect OnScreen(const QWidget* widget, const QRect& local) {
 }
 
 } // namespace
+
+std::string ShownText(const TLabel& label) {
+    return Utf8(As<TLabelWidget>(label)->ShownText());
+}
+
+// The mouse resting on the label's middle asks the widget there for its
+// tooltip, once any tooltip shown before has faded out.
+std::string ToolTipOf(const TLabel& label) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        throw std::runtime_error("a tooltip does not go away");
+    const QWidget* Label = WidgetOf(label);
+    const QPoint Middle = Label->mapToGlobal(Label->rect().center());
+    QWidget* Under = QApplication::widgetAt(Middle);
+    if (Under == nullptr)
+        return "";
+    QHelpEvent Asked(QEvent::ToolTip, Under->mapFromGlobal(Middle), Middle);
+    QApplication::sendEvent(Under, &Asked);
+    if (!QToolTip::isVisible())
+        return "";
+    const QString Tip = QToolTip::text();
+    QToolTip::hideText();
+    if (!Qt::mightBeRichText(Tip))
+        return Utf8(Tip);
+    QTextDocument Shown;
+    Shown.setHtml(Tip);
+    return Utf8(Shown.toPlainText());
+}
+
+int TextWidth(const TControl& control, const std::string& text) {
+    const QWidget* Widget = WidgetOf(control);
+    Widget->ensurePolished();
+    return QFontMetrics(Widget->font()).horizontalAdvance(QtText(text));
+}
 
 TScreenRect ScreenBounds(const TControl& control) {
     const QWidget* Widget = WidgetOf(control);

@@ -8,6 +8,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,7 +16,44 @@ namespace dblist {
 
 namespace {
 
-// The window and every window it lies in are shown and enabled.
+// Posted to the marker window, so that DrainQueue knows when the window
+// procedures have seen everything posted before it.
+const wchar_t MarkerClass[] = L"dblist.Marker";
+const UINT MarkerMessage = WM_APP + 1;
+WPARAM MarkersPosted = 0, MarkersSeen = 0;
+
+LRESULT CALLBACK MarkerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MarkerMessage) {
+        MarkersSeen = std::max(MarkersSeen, wParam);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MarkerWindow() {
+    static const HWND Window = [] {
+        WNDCLASSEXW Class{};
+        Class.cbSize = sizeof Class;
+        Class.lpfnWndProc = MarkerProcedure;
+        Class.hInstance = Instance();
+        Class.lpszClassName = MarkerClass;
+        ::RegisterClassExW(&Class);
+        return ::CreateWindowExW(0, MarkerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 Instance(), nullptr);
+    }();
+    return Window;
+}
+
+// Lets the thread handle what is queued and what arrives until the window
+// procedures have seen everything posted before this call.
+void DrainQueue() {
+    const WPARAM Marker = ++MarkersPosted;
+    ::PostMessageW(MarkerWindow(), MarkerMessage, Marker, 0);
+    RunMessageLoop([Marker] { return MarkersSeen >= Marker; });
+}
+
+// The window and every window it lies in are shown and enabled: real input
+// reaches nothing else.
 bool TakesInput(HWND window) {
     const HWND Root = ::GetAncestor(window, GA_ROOT);
     for (HWND At = window;; At = ::GetAncestor(At, GA_PARENT)) {
@@ -24,6 +62,19 @@ bool TakesInput(HWND window) {
         if (At == Root)
             return true;
     }
+}
+
+// Presses and releases the left mouse button over the middle of window, as
+// a user's click arrives.
+void ClickLikeAUser(HWND window) {
+    if (!TakesInput(window))
+        return;
+    RECT Client;
+    ::GetClientRect(window, &Client);
+    const LPARAM Middle = MAKELPARAM(Client.right / 2, Client.bottom / 2);
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, Middle);
+    ::PostMessageW(window, WM_LBUTTONUP, 0, Middle);
+    DrainQueue();
 }
 
 TScreenRect Rect(const RECT& rect) {
@@ -46,24 +97,14 @@ void ShowAndActivate(TForm& form) {
     DrainQueue();
 }
 
+// A timer of the thread's own wakes the loop when the time is up.
 void ProcessEventsFor(std::chrono::milliseconds time) {
     const auto Deadline = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        MSG Message;
-        while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-            if (Message.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(Message.wParam));
-                return;
-            }
-            DispatchQueued(Message);
-        }
-        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            Deadline - std::chrono::steady_clock::now());
-        if (Left.count() <= 0)
-            return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(Left.count()),
-                                    QS_ALLINPUT);
-    }
+    const auto Milliseconds = static_cast<UINT>(
+        std::clamp<std::chrono::milliseconds::rep>(time.count(), 1, USER_TIMER_MAXIMUM));
+    const UINT_PTR Timer = ::SetTimer(nullptr, 0, Milliseconds, nullptr);
+    RunMessageLoop([Deadline] { return std::chrono::steady_clock::now() >= Deadline; });
+    ::KillTimer(nullptr, Timer);
 }
 
 void ClickWithMouse(TControl& control) {
@@ -79,6 +120,10 @@ void PressTab() {
     ::PostMessageW(Target, WM_KEYUP, VK_TAB,
                    static_cast<LPARAM>(1 | (Scan << 16) | (1u << 30) | (1u << 31)));
     DrainQueue();
+}
+
+void TProgressView::ClickCancel() {
+    ClickLikeAUser(CancelButton().Window);
 }
 
 bool HasFocus(const TControl& control) {
@@ -143,6 +188,44 @@ bool DropFiles(TForm& form, const std::vector<std::string>& paths) {
     return true;
 }
 
+std::string ShownText(const TLabel& label) {
+    return Utf8FromWide(TextOf(WindowOf(label)));
+}
+
+// The mouse resting on the label's middle: the tool of the window the
+// system finds there.
+std::string ToolTipOf(const TLabel& label) {
+    HWND Window = WindowOf(label);
+    const TNativeForm* Form = FormOf(Window);
+    if (Form == nullptr || Form->ToolTip == nullptr)
+        return "";
+    RECT Bounds;
+    ::GetWindowRect(Window, &Bounds);
+    const POINT Middle{(Bounds.left + Bounds.right) / 2, (Bounds.top + Bounds.bottom) / 2};
+    TTTOOLINFOW Tool = ToolOf(*Form, ::WindowFromPoint(Middle));
+    if (!::SendMessageW(Form->ToolTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&Tool)))
+        return "";
+    std::wstring Text(std::size_t{1} << 15, L'\0');
+    Tool.lpszText = Text.data();
+    ::SendMessageW(Form->ToolTip, TTM_GETTEXTW, Text.size(), reinterpret_cast<LPARAM>(&Tool));
+    return Utf8FromWide(Text.c_str());
+}
+
+// As the static control draws its text: one line, '&' as it is.
+int TextWidth(const TControl& control, const std::string& text) {
+    HWND Window = WindowOf(control);
+    const HDC Dc = ::GetDC(Window);
+    const auto Font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Window, WM_GETFONT, 0, 0));
+    const HGDIOBJ Old = ::SelectObject(Dc, Font != nullptr ? Font : ::GetStockObject(SYSTEM_FONT));
+    const std::wstring Wide = WideFromUtf8(text);
+    RECT Bounds{};
+    ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Bounds,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(Dc, Old);
+    ::ReleaseDC(Window, Dc);
+    return Bounds.right - Bounds.left;
+}
+
 TScreenRect ScreenBounds(const TControl& control) {
     RECT Bounds;
     ::GetWindowRect(WindowOf(control), &Bounds);
@@ -157,7 +240,7 @@ TScreenRect ClientScreenBounds(const TControl& control) {
     ::ClientToScreen(Window, &Origin);
     // A form's controls count from where its scrolled client area starts.
     if (const auto* Form = dynamic_cast<const TForm*>(&control)) {
-        const POINT Scroll = ScrollOffsetOf(*Form);
+        const POINT Scroll = NativeFormOf(*Form).Scroll;
         Origin.x -= Scroll.x;
         Origin.y -= Scroll.y;
     }
