@@ -1,9 +1,18 @@
 // Turns blocks of source bytes into DB lines at memory speed.
 #pragma once
 
+#include "DbLine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
+
+// The x86-64 vector formatters are built for GCC and Clang, unless the build
+// asks for the portable one alone.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
+#define DBLIST_X86_VECTOR_FORMATTERS 1
+#endif
 
 namespace dblist {
 
@@ -11,16 +20,10 @@ namespace dblist {
 // vector formatters store every line as 64 bytes, however short it is.
 inline constexpr std::size_t DbFormatterSlack = 64;
 
-// The size of the text FormatDbBlock writes for a block of count bytes.
-constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
-    const std::size_t Lines = count / 10, Rest = count % 10;
-    return Lines * 54 + (Rest == 0 ? 0 : 5 * Rest + 4);
-}
-
-// Writes the DB lines of one block: each line is CR LF, "DB " and up to ten
-// entries "0XXh" separated by commas, positions counted from the block's
-// start. Returns the number of characters written; out must hold that many
-// plus DbFormatterSlack. Uses the fastest formatter this processor runs.
+// Writes the DB lines of one block, FormattedDbBlockSize(count) characters,
+// positions counted from the block's start; out must hold them plus
+// DbFormatterSlack. Returns the number of characters written. Uses the
+// fastest formatter this processor runs.
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out);
 
 // Writes the same text as FormatDbBlock, with the same slack, but past the
@@ -43,7 +46,31 @@ struct TDbFormatter {
     TFormatDbBlock* Format;
 };
 
-// The formatters this processor can run, the portable one first and the one
+#ifdef DBLIST_X86_VECTOR_FORMATTERS
+inline constexpr bool X86VectorFormattersBuilt = true;
+#else
+inline constexpr bool X86VectorFormattersBuilt = false;
+#endif
+
+// The instruction sets the vector formatters use, as a processor offers
+// them to programs (AVX also needs the system to save its registers).
+struct TProcessorFeatures {
+    bool Ssse3 = false;
+    bool Avx2 = false;
+    bool Avx512F = false;
+    bool Avx512Bw = false;
+    bool Avx512Vbmi = false;
+    bool operator==(const TProcessorFeatures&) const = default;
+};
+
+// This processor's; none where the build holds no vector formatter.
+TProcessorFeatures HostProcessorFeatures();
+
+// The formatters of this build that a processor with these features runs,
+// the portable one first and the fastest last.
+std::vector<TDbFormatter> DbFormattersFor(const TProcessorFeatures& features);
+
+// The formatters this processor runs, the portable one first and the one
 // FormatDbBlock uses last.
 std::span<const TDbFormatter> AvailableDbFormatters();
 

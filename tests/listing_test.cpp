@@ -1,6 +1,5 @@
 // The DB listing: its exact text, its estimate, and what happens when a file
 // step fails, on every system.
-#include "DbFormatter.h"
 #include "ListingTestSupport.h"
 #include "WriteBehindFile.h"
 
@@ -25,106 +24,6 @@ TEST(EstimateListingSize, CountsWholeLinesOnly) {
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(EstimateListingSize(Case.Size), Case.Estimate) << Case.Size;
-}
-
-// Every formatter this processor runs must give the same text: each is held
-// to the plain reference and to a few lines written out by hand.
-class FormatDbBlockTest : public ::testing::TestWithParam<TDbFormatter> {
-  protected:
-    // Formats block with the formatter under test, checking that it wrote no
-    // further than the slack it may use.
-    std::string Format(const TBytes& block) {
-        const std::size_t Expected = FormattedDbBlockSize(block.size());
-        constexpr std::size_t Guard = 32;
-        std::string Text(Expected + DbFormatterSlack + Guard, '~');
-        const std::size_t Length = GetParam().Format(block.data(), block.size(), Text.data());
-        EXPECT_EQ(Length, Expected) << block.size() << " bytes";
-        EXPECT_EQ(Text.substr(Expected + DbFormatterSlack), std::string(Guard, '~'))
-            << "written past the slack for " << block.size() << " bytes";
-        return Text.substr(0, Length);
-    }
-};
-
-TEST_P(FormatDbBlockTest, GoldenLines) {
-    const struct {
-        TBytes Bytes;
-        std::string Lines;
-    } Cases[] = {
-        {{}, ""},
-        {{0x41}, "\r\nDB 041h"},
-        {CountingBytes(10), "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"},
-        {CountingBytes(12),
-         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah,00Bh"},
-        {{0, 10, 255, 0xAB, 0x7F, 0x80, 0x0F, 0xF0, 0x99, 0x5A, 0xC3},
-         "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh,080h,00Fh,0F0h,099h,05Ah\r\nDB 0C3h"},
-    };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(Format(Case.Bytes), Case.Lines) << Case.Bytes.size() << " bytes";
-}
-
-TEST_P(FormatDbBlockTest, RandomBlocksOfEveryLengthMatchTheReference) {
-    // Every length from an empty block to a full one, each block in a buffer
-    // of its own size, starting at a different place in the random bytes.
-    // The text of a block's first bytes is the start of the whole block's.
-    const TBytes Source = RandomBytes(ListingBlockSize + 16, 11);
-    std::vector<std::string> References;
-    for (std::size_t Start = 0; Start < 16; ++Start)
-        References.push_back(ReferenceDbLines(
-            TBytes(Source.begin() + static_cast<std::ptrdiff_t>(Start),
-                   Source.begin() + static_cast<std::ptrdiff_t>(Start + ListingBlockSize))));
-    for (std::size_t Count = 0; Count <= ListingBlockSize; ++Count) {
-        const std::size_t Start = Count % 16;
-        const auto From = Source.begin() + static_cast<std::ptrdiff_t>(Start);
-        const TBytes Block(From, From + static_cast<std::ptrdiff_t>(Count));
-        ASSERT_EQ(Format(Block), References[Start].substr(0, FormattedDbBlockSize(Count)))
-            << Count << " bytes from " << Start;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFormatter, FormatDbBlockTest,
-                         ::testing::ValuesIn(AvailableDbFormatters().begin(),
-                                             AvailableDbFormatters().end()),
-                         [](const auto& formatter) { return std::string(formatter.param.Name); });
-
-// The text written past the cache: the same as FormatDbBlock's, at every
-// alignment of its start (the streaming stores need 16-byte alignment, the
-// ends are written plainly), for lengths around its pieces' edges, and
-// nothing before it or past the slack.
-TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentNothingPastTheSlack) {
-    const TBytes Source = RandomBytes(3 * ListingBlockSize + 7, 17);
-    const std::size_t Counts[] = {0,    1,    3,    9,    10,   11,   99,           1999,
-                                  2000, 2001, 2010, 4000, 4001, 6007, Source.size()};
-    constexpr std::size_t Guard = 80;
-    for (const std::size_t Count : Counts) {
-        const TBytes Block(Source.begin(), Source.begin() + static_cast<std::ptrdiff_t>(Count));
-        const std::string Expected = ReferenceDbLines(Block);
-        for (std::size_t Offset = 0; Offset < 17; ++Offset) {
-            std::string Text(Offset + Expected.size() + DbFormatterSlack + Guard, '~');
-            const std::size_t Length =
-                FormatDbBlockUncached(Block.data(), Count, Text.data() + Offset);
-            FinishUncachedText();
-            ASSERT_EQ(Text.substr(Offset, Length), Expected) << Count << " bytes at " << Offset;
-            ASSERT_EQ(Text.substr(0, Offset) + Text.substr(Offset + Length + DbFormatterSlack),
-                      std::string(Offset + Guard, '~'))
-                << "written outside the text and its slack: " << Count << " bytes at " << Offset;
-        }
-    }
-}
-
-TEST(AvailableDbFormatters, PortableFirstAndTheChosenOneLast) {
-    const auto Formatters = AvailableDbFormatters();
-    ASSERT_FALSE(Formatters.empty());
-    EXPECT_STREQ(Formatters.front().Name, "table");
-    const TBytes Block = RandomBytes(95, 3);
-    std::string Chosen(FormattedDbBlockSize(95) + DbFormatterSlack, '\0');
-    std::string Last = Chosen;
-    FormatDbBlock(Block.data(), Block.size(), Chosen.data());
-    Formatters.back().Format(Block.data(), Block.size(), Last.data());
-    EXPECT_EQ(Chosen.substr(0, FormattedDbBlockSize(95)), Last.substr(0, FormattedDbBlockSize(95)));
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-    // An x86-64 processor without SSSE3 is too old to matter.
-    EXPECT_GE(Formatters.size(), 2u) << "no vector formatter on this x86-64 processor";
-#endif
 }
 
 TEST_F(WriteListingTest, GoldenListings) {
