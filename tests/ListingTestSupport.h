@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EInOutError.h"
+#include "FakeFileSystem.h"
 #include "Listing.h"
 #include "TestSupport.h"
 
