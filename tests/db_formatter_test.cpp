@@ -150,9 +150,7 @@ std::string ExpectedFormatter() {
     return {};
 }
 
-// FormatDbBlock's formatter is the last of those this processor runs; it is
-// the fastest the processor has, and it runs there (the suite above
-// formats with it).
+// FormatDbBlock uses the fastest formatter this processor has.
 TEST(DbFormatterChoice, TheFastestThisProcessorRuns) {
     const std::string Expected = ExpectedFormatter();
     if (Expected.empty())
