@@ -1,5 +1,5 @@
-// The machine's file system as every host has it: what exists, and standard
-// output.
+// The machine's file system as every host has it: what exists, standard
+// output, and the file name in a path.
 #include "ListingTestSupport.h"
 
 namespace dblist::test {
@@ -35,6 +35,31 @@ TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {
         EXPECT_TRUE(Captured.Write("\r\n; more")) << "standard output was closed";
     }
     EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
+}
+
+TEST(ExtractFileName, ByTheHostsPathRule) {
+    const struct {
+        const char *Path, *Name;
+    } Cases[] = {
+        {"a.bin", "a.bin"},
+        {"", ""},
+#ifdef _WIN32
+        {"C:\\dir\\a.bin", "a.bin"},
+        {"C:a.bin", "a.bin"},
+        {"\\\\server\\share\\名字.bin", "名字.bin"},
+        {"dir/sub/a.bin", "dir/sub/a.bin"}, // '/' is no separator
+        {"Z:/tmp/a.bin", "/tmp/a.bin"},
+        // 表 ends in the byte of '\' in code page 936; as UTF-8 it holds none.
+        {"dir\\表\\x表.bin", "x表.bin"},
+        {"dir\\", ""},
+#else
+        {"/dir/sub/a.bin", "a.bin"},
+        {"dir/a\\b:c.bin", "a\\b:c.bin"}, // '\' and ':' belong to the name
+        {"dir/", ""},
+#endif
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ExtractFileName(Case.Path), Case.Name) << Case.Path;
 }
 
 } // namespace
