@@ -60,7 +60,6 @@ struct TProcessorFeatures {
     bool Avx512F = false;
     bool Avx512Bw = false;
     bool Avx512Vbmi = false;
-    bool operator==(const TProcessorFeatures&) const = default;
 };
 
 // This processor's; none where the build holds no vector formatter.
