@@ -10,6 +10,14 @@
 
 namespace dblist {
 
+// The components bear the form designer's names:
+//   GroupBox1 "1.选择文件": Button1 "选择" asks for the source; Label1, Label2
+//     and Label3 show its name, its size and its listing's estimated size.
+//   GroupBox2 "2.选项": GroupBox4 "数制" with RadioButton1 "Hex", GroupBox5
+//     "语言格式" with RadioButton2 "Asm Format", the one format there is.
+//   GroupBox3 "3.输出结果": Button2 "处理" writes the listing.
+//   OpenDialog1 and SaveDialog1: the dialogs that ask for the source and
+//     for where to write the listing.
 class TForm1 : public TForm {
   public:
     // The files the window works on; tests hand in their own.

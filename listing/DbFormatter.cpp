@@ -25,7 +25,14 @@ struct TEntryTable {
     }
 };
 constexpr TEntryTable EntryTable;
-constexpr std::array<char, 8> LineStart = {'\r', '\n', 'D', 'B', ' ', 0, 0, 0};
+
+// The line's start in eight bytes, for the same one store.
+constexpr std::array<char, 8> LineStart = [] {
+    std::array<char, 8> Start{};
+    for (std::size_t At = 0; At < DbLineStartLength; ++At)
+        Start[At] = DbLineStart[At];
+    return Start;
+}();
 
 inline void Store8(char* out, const std::array<char, 8>& bytes) {
     std::memcpy(out, bytes.data(), 8);
@@ -35,27 +42,15 @@ inline void Store8(char* out, const std::array<char, 8>& bytes) {
 // where the next line's CR LF or the slack takes it.
 inline char* FormatLine(const std::uint8_t* bytes, std::size_t count, char* out) {
     Store8(out, LineStart);
-    out += 5;
-    for (std::size_t At = 0; At < count; ++At, out += 5)
+    out += DbLineStartLength;
+    for (std::size_t At = 0; At < count; ++At, out += DbEntryLength)
         Store8(out, EntryTable.Entries[bytes[At]]);
     return out - 1;
 }
 
 // The formatters of this processor, probed once.
-std::vector<TDbFormatter> ProbeFormatters() {
-    std::vector<TDbFormatter> Found = {{"table", detail::FormatDbBlockPortable}};
-    const detail::TVectorFormatters Vector = detail::X86VectorFormatters();
-    if (Vector.Ssse3 != nullptr)
-        Found.push_back({"ssse3", Vector.Ssse3});
-    if (Vector.Avx2 != nullptr)
-        Found.push_back({"avx2", Vector.Avx2});
-    if (Vector.Avx512 != nullptr)
-        Found.push_back({"avx512vbmi", Vector.Avx512});
-    return Found;
-}
-
 const std::vector<TDbFormatter>& Formatters() {
-    static const std::vector<TDbFormatter> Found = ProbeFormatters();
+    static const std::vector<TDbFormatter> Found = DbFormattersFor(HostProcessorFeatures());
     return Found;
 }
 
@@ -65,15 +60,24 @@ namespace detail {
 
 std::size_t FormatDbBlockPortable(const std::uint8_t* block, std::size_t count, char* out) {
     char* const Start = out;
-    const std::uint8_t* const FullLinesEnd = block + count / 10 * 10;
-    for (; block != FullLinesEnd; block += 10)
-        out = FormatLine(block, 10, out);
-    if (count % 10 != 0)
-        out = FormatLine(block, count % 10, out);
+    const std::size_t Rest = count % ListingBytesPerLine;
+    const std::uint8_t* const FullLinesEnd = block + (count - Rest);
+    for (; block != FullLinesEnd; block += ListingBytesPerLine)
+        out = FormatLine(block, ListingBytesPerLine, out);
+    if (Rest != 0)
+        out = FormatLine(block, Rest, out);
     return static_cast<std::size_t>(out - Start);
 }
 
 } // namespace detail
+
+std::vector<TDbFormatter> DbFormattersFor(const TProcessorFeatures& features) {
+    std::vector<TDbFormatter> Runnable = {{"table", detail::FormatDbBlockPortable}};
+    for (const detail::TVectorFormatter& Vector : detail::X86VectorFormatters())
+        if (Vector.RunsOn(features))
+            Runnable.push_back(Vector.Formatter);
+    return Runnable;
+}
 
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out) {
     static TFormatDbBlock* const Best = Formatters().back().Format;
@@ -85,6 +89,7 @@ std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, 
     // Formatted in pieces of whole lines into a buffer that stays in the
     // nearest cache, then streamed out.
     constexpr std::size_t PieceBytes = 2000;
+    static_assert(PieceBytes % ListingBytesPerLine == 0, "a piece ends a line");
     alignas(64) char Piece[FormattedDbBlockSize(PieceBytes) + DbFormatterSlack];
     std::size_t Written = 0;
     for (std::size_t At = 0; At < count; At += PieceBytes) {

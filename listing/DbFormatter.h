@@ -1,9 +1,13 @@
 // Turns blocks of source bytes into DB lines at memory speed.
 #pragma once
 
+#include "DbLine.h"
+#include "ProcessorFeatures.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace dblist {
 
@@ -11,16 +15,10 @@ namespace dblist {
 // vector formatters store every line as 64 bytes, however short it is.
 inline constexpr std::size_t DbFormatterSlack = 64;
 
-// The size of the text FormatDbBlock writes for a block of count bytes.
-constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
-    const std::size_t Lines = count / 10, Rest = count % 10;
-    return Lines * 54 + (Rest == 0 ? 0 : 5 * Rest + 4);
-}
-
-// Writes the DB lines of one block: each line is CR LF, "DB " and up to ten
-// entries "0XXh" separated by commas, positions counted from the block's
-// start. Returns the number of characters written; out must hold that many
-// plus DbFormatterSlack. Uses the fastest formatter this processor runs.
+// Writes the DB lines of one block, FormattedDbBlockSize(count) characters,
+// positions counted from the block's start; out must hold them plus
+// DbFormatterSlack. Returns the number of characters written. Uses the
+// fastest formatter this processor runs.
 std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* out);
 
 // Writes the same text as FormatDbBlock, with the same slack, but past the
@@ -43,7 +41,11 @@ struct TDbFormatter {
     TFormatDbBlock* Format;
 };
 
-// The formatters this processor can run, the portable one first and the one
+// The formatters of this build that a processor with these features runs,
+// the portable one first and the fastest last.
+std::vector<TDbFormatter> DbFormattersFor(const TProcessorFeatures& features);
+
+// The formatters this processor runs, the portable one first and the one
 // FormatDbBlock uses last.
 std::span<const TDbFormatter> AvailableDbFormatters();
 

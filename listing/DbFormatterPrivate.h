@@ -6,17 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace dblist::detail {
 
-// The vector formatters of x86-64, each null where the processor lacks
-// its instructions or the build leaves them out.
-struct TVectorFormatters {
-    TFormatDbBlock* Ssse3 = nullptr;
-    TFormatDbBlock* Avx2 = nullptr;
-    TFormatDbBlock* Avx512 = nullptr;
+// A vector formatter and whether a processor can run it.
+struct TVectorFormatter {
+    TDbFormatter Formatter;
+    bool (*RunsOn)(const TProcessorFeatures& features);
 };
-TVectorFormatters X86VectorFormatters();
+
+// The vector formatters of this build, slowest first: x86-64's, or none.
+std::span<const TVectorFormatter> X86VectorFormatters();
 
 std::size_t FormatDbBlockPortable(const std::uint8_t* block, std::size_t count, char* out);
 
@@ -29,16 +30,19 @@ struct TLineLayout {
     std::array<std::uint8_t, 64> Byte{};
     std::array<char, 64> Character{};
     constexpr TLineLayout() {
-        constexpr char Start[] = "\r\nDB ";
+        // An entry's characters: '0', its high digit, its low digit, 'h', ','.
         constexpr char Entry[] = "0HLh,";
+        static_assert(sizeof Entry - 1 == DbEntryLength);
         for (std::size_t At = 0; At < 64; ++At) {
-            if (At < 5) {
-                Character[At] = Start[At];
+            if (At < DbLineStartLength) {
+                Character[At] = DbLineStart[At];
                 continue;
             }
-            const std::size_t Index = (At - 5) / 5, Place = (At - 5) % 5;
-            Byte[At] = static_cast<std::uint8_t>(Index < 10 ? Index : 0);
-            const char Kind = Index < 10 ? Entry[Place] : ',';
+            const std::size_t Index = (At - DbLineStartLength) / DbEntryLength;
+            const std::size_t Place = (At - DbLineStartLength) % DbEntryLength;
+            const bool InLine = Index < ListingBytesPerLine;
+            Byte[At] = static_cast<std::uint8_t>(InLine ? Index : 0);
+            const char Kind = InLine ? Entry[Place] : ',';
             Kinds[At] = Kind == 'H' ? High : Kind == 'L' ? Low : Constant;
             Character[At] = Kinds[At] == Constant ? Kind : '0';
         }

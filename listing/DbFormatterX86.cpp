@@ -1,14 +1,13 @@
 // The vector formatters of x86-64: a line of ten bytes from one 16-byte load,
 // written as 64 bytes (four, two or one store) whose last ten the next line
-// overwrites. Each output
-// byte is picked by a shuffle table built from the line's layout: a source
-// byte's high or low nibble, looked up as a hexadecimal digit, or a constant.
-// They are compiled for their instruction sets with target attributes and
-// chosen at run time, so the program still runs on any x86-64 processor.
+// overwrites. Each output byte is picked by a shuffle table built from the
+// line's layout: a source byte's high or low nibble, looked up as a
+// hexadecimal digit, or a constant. They are compiled for their instruction
+// sets with target attributes and chosen at run time, so the program still
+// runs on any x86-64 processor.
 #include "DbFormatterPrivate.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-#define DBLIST_X86_VECTOR_FORMATTERS 1
+#ifdef DBLIST_X86_VECTOR_FORMATTERS
 #include <immintrin.h>
 #endif
 
@@ -55,14 +54,12 @@ constexpr TShuffleTables MakeShuffleTables() {
 constexpr TShuffleTables Tables = MakeShuffleTables();
 
 // Bytes of source a line takes, and of text it gives when it is full.
-constexpr std::size_t LineBytes = 10, LineText = 54;
+constexpr std::size_t LineBytes = ListingBytesPerLine;
+constexpr std::size_t LineText = DbLineLength(LineBytes);
+static_assert(LineText <= 64, "a line fits one 64-byte store");
 // A line loads 16 bytes: lines that start closer than this to the block's
 // end are formatted from a padded copy.
 constexpr std::size_t LoadBytes = 16;
-
-constexpr std::size_t LineLength(std::size_t entries) {
-    return 5 * entries + 4;
-}
 
 template <typename T>
 const T* As(const void* table) {
@@ -128,7 +125,7 @@ inline char* FormatTail(const std::uint8_t* bytes, std::size_t count, char* out,
     std::memcpy(Padded, bytes, count);
     for (std::size_t At = 0; At < count; At += LineBytes) {
         line(Padded + At, out);
-        out += LineLength(std::min(count - At, LineBytes));
+        out += DbLineLength(std::min(count - At, LineBytes));
     }
     return out;
 }
@@ -166,23 +163,22 @@ FormatDbBlockAvx512(const std::uint8_t* block, std::size_t count, char* out) {
     return static_cast<std::size_t>(out - Start);
 }
 
+// Each needs every instruction set its target attribute names.
+constexpr TVectorFormatter VectorFormatters[] = {
+    {{"ssse3", FormatDbBlockSsse3}, [](const TProcessorFeatures& has) { return has.Ssse3; }},
+    {{"avx2", FormatDbBlockAvx2}, [](const TProcessorFeatures& has) { return has.Avx2; }},
+    {{"avx512vbmi", FormatDbBlockAvx512}, RunsAvx512Vbmi},
+};
+
 } // namespace
 
-TVectorFormatters X86VectorFormatters() {
-    __builtin_cpu_init();
-    TVectorFormatters Found;
-    if (__builtin_cpu_supports("ssse3"))
-        Found.Ssse3 = FormatDbBlockSsse3;
-    if (__builtin_cpu_supports("avx2"))
-        Found.Avx2 = FormatDbBlockAvx2;
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
-        Found.Avx512 = FormatDbBlockAvx512;
-    return Found;
+std::span<const TVectorFormatter> X86VectorFormatters() {
+    return VectorFormatters;
 }
 
 #else
 
-TVectorFormatters X86VectorFormatters() {
+std::span<const TVectorFormatter> X86VectorFormatters() {
     return {};
 }
 

@@ -188,12 +188,13 @@ std::size_t TLineFormatter::FormatUncached(const std::uint8_t* block, std::size_
 }
 
 std::vector<TProcessorFeatures> LineKernelLevels(TProcessorFeatures host) {
-    const TProcessorFeatures Steps[] = {
-        {true, false, false}, {true, true, false}, {true, true, true}};
+    // The host's features taken on one instruction set at a time.
     std::vector<TProcessorFeatures> Levels = {{}};
-    for (const TProcessorFeatures& Step : Steps) {
-        const TProcessorFeatures Level = {Step.Ssse3 && host.Ssse3, Step.Avx2 && host.Avx2,
-                                          Step.Avx512Vbmi && host.Avx512Vbmi};
+    TProcessorFeatures Level;
+    for (bool TProcessorFeatures::*Feature :
+         {&TProcessorFeatures::Ssse3, &TProcessorFeatures::Avx2, &TProcessorFeatures::Avx512F,
+          &TProcessorFeatures::Avx512Bw, &TProcessorFeatures::Avx512Vbmi}) {
+        Level.*Feature = host.*Feature;
         if (detail::X86LineKernel(Level) != detail::X86LineKernel(Levels.back()))
             Levels.push_back(Level);
     }

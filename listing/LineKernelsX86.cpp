@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-#define DBLIST_X86_VECTOR_FORMATTERS 1
+#ifdef DBLIST_X86_VECTOR_FORMATTERS
 #include <immintrin.h>
 #endif
 
@@ -118,7 +117,7 @@ constexpr TLineKernel Avx512Kernel{
 } // namespace
 
 const TLineKernel* X86LineKernel(const TProcessorFeatures& features) {
-    if (features.Avx512Vbmi)
+    if (RunsAvx512Vbmi(features))
         return &Avx512Kernel;
     if (features.Avx2)
         return &Avx2Kernel;

@@ -1,22 +1,15 @@
 #include "Listing.h"
 
 #include "DateTime.h"
-#include "DbFormatter.h"
 #include "EInOutError.h"
+#include "ListingText.h"
 #include "System.h"
-#include "WriteBehindFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace dblist {
 namespace {
-
-// Source bytes asked for in one read: whole blocks, so that the block
-// positions are the same as when reading block by block. A read is short
-// only at the end of the file, and there the last block ends short either way.
-constexpr std::size_t ReadSize = ListingBlockSize * 64;
 
 const char SameFileText[] = "Source and listing are the same file";
 
@@ -62,86 +55,6 @@ class TSlicedInput final : public TInputFile {
     std::optional<std::int64_t> Length;
     std::int64_t Done = 0;
 };
-
-// Puts the data's name before the "DB" of the first line in text, which
-// begins with that line's CR LF.
-std::size_t NameFirstLine(char* text, std::size_t length, const std::string& name) {
-    const std::size_t Inserted = name.size() + 1;
-    std::memmove(text + 2 + Inserted, text + 2, length - 2);
-    std::memcpy(text + 2, name.data(), name.size());
-    text[2 + name.size()] = ' ';
-    return length + Inserted;
-}
-
-// What follows the last DB line of a named listing.
-std::string NamedListingEnd(const std::string& name, std::int64_t total) {
-    return (total == 0 ? "\r\n" + name + ":" : std::string()) + "\r\n" + name + "_len EQU " +
-           std::to_string(total) + "\r\n";
-}
-
-// The header, then the DB lines of every block until the bytes read reach
-// the source's size (or, for a source of unknown size, until a read finds no
-// more), or until the progress report asks to stop. A read that finds
-// nothing before the bytes read reach the size means the source shrank
-// meanwhile: that fails, as a listing of what happens to be left would be
-// taken for the whole. The text of each read goes to a listing file through
-// a writer thread while the next read is formatted; devices and pipes are
-// written in line.
-TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
-                                 const std::string& sourcePath,
-                                 const TListingEnvironment& environment,
-                                 const TListingOptions& options) {
-    const std::string& Name = options.Name;
-    const std::string Header = ListingHeader(
-        options.FromStandardInput ? StandardInputHeaderName : sourcePath,
-        environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText());
-    std::vector<std::uint8_t> Bytes(ReadSize);
-    // A plain file is written on a thread of its own, which reads the text
-    // on another core: that text is written past the cache.
-    const bool Behind = listing.IsPlainFile();
-    TFormatDbBlock* const Format = Behind ? FormatDbBlockUncached : FormatDbBlock;
-    TWriteBehindFile Output(listing,
-                            Header.size() + Name.size() + 1 + FormattedDbBlockSize(ReadSize) +
-                                DbFormatterSlack,
-                            Behind);
-    return Output.Run([&] {
-        std::span<char> Text = Output.Buffer();
-        std::memcpy(Text.data(), Header.data(), Header.size());
-        std::size_t Pending = Header.size();
-
-        std::int64_t Total = 0;
-        for (;;) {
-            const std::size_t Count = source.ReadBlock(Bytes);
-            const std::size_t LinesStart = Pending;
-            for (std::size_t At = 0; At < Count; At += ListingBlockSize)
-                Pending += Format(Bytes.data() + At, std::min(ListingBlockSize, Count - At),
-                                  Text.data() + Pending);
-            if (Behind)
-                FinishUncachedText();
-            if (!Name.empty() && Total == 0 && Count > 0)
-                Pending = LinesStart +
-                          NameFirstLine(Text.data() + LinesStart, Pending - LinesStart, Name);
-            Total += static_cast<std::int64_t>(Count);
-            Output.Write({Text.data(), Pending});
-            Pending = 0;
-            const std::int64_t Size = source.Size();
-            const bool Complete = Size == UnknownSize ? Count == 0 : Size == Total;
-            if (Count == 0 && !Complete)
-                throw EInOutError(ErrorReadBeyondEnd, sourcePath);
-            const bool GoOn = !environment.Progress || environment.Progress(Total, Size);
-            if (Complete) {
-                if (!Name.empty()) {
-                    const std::string End = NamedListingEnd(Name, Total);
-                    Output.Write({End.data(), End.size()});
-                }
-                return TListingOutcome::Written;
-            }
-            if (!GoOn)
-                return TListingOutcome::Cancelled;
-            Text = Output.Buffer();
-        }
-    });
-}
 
 // Opens the source as the options say.
 void OpenSource(TSourceFile& source, const std::string& sourcePath,
@@ -253,7 +166,7 @@ std::int64_t ListedSize(const std::string& sourcePath, const TListingOptions& op
     OpenSource(SourceFile, sourcePath, options);
     std::int64_t Size = SourceFile.Size();
     if (Size == UnknownSize) {
-        std::vector<std::uint8_t> Bytes(ReadSize);
+        std::vector<std::uint8_t> Bytes(ListingReadSize);
         Size = 0;
         while (const std::size_t Count = SourceFile.ReadBlock(Bytes))
             Size += static_cast<std::int64_t>(Count);

@@ -2,6 +2,7 @@
 // entry of three uppercase hexadecimal digits, ten to a line.
 #pragma once
 
+#include "DbLine.h"
 #include "FileSystem.h"
 
 #include <cstdint>
@@ -16,10 +17,7 @@ namespace dblist {
 // Bytes read and formatted as one block. Positions within a line restart
 // with every block, so a block that ends short ends its line there too.
 inline constexpr std::size_t ListingBlockSize = 4000;
-inline constexpr int ListingBytesPerLine = 10;
-// Bytes of listing estimated for every ten bytes of source: a full DB line
-// of 52 characters and its CR LF.
-inline constexpr std::int64_t ListingEstimateLineLength = 54;
+static_assert(ListingBlockSize % ListingBytesPerLine == 0, "a full block ends a line");
 
 // The estimated size of a listing: 54 bytes for every whole ten bytes of
 // source. It leaves out the header, the empty line and a last partial line.

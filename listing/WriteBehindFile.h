@@ -15,9 +15,9 @@ namespace dblist {
 
 // Passes what is written on to target from a writer thread, through two
 // buffers of its own: while one is being written, the caller fills the
-// other. The thread starts with the second write. Steps keep their order and their failures: the
-// first write that fails ends the writing (nothing after it reaches target), and its EInOutError is
-// raised by the caller's next step here.
+// other. The thread starts with the second write. Writes keep their order,
+// and the first that fails ends the writing: nothing after it reaches
+// target, and its EInOutError is raised by the caller's next step here.
 class TWriteBehindFile final : public TOutputFile {
   public:
     // bufferSize: the most one Write passes on at a time. Unless behind,

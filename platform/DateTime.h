@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace dblist {
@@ -64,14 +63,5 @@ TFormatSettings UserFormatSettings();
 
 // The settings of the C locale, the same on every machine: 11/14/23 22:13:20.
 TFormatSettings CLocaleFormatSettings();
-
-// Settings from a C library's strftime patterns for date (D_FMT), time
-// (T_FMT) and 12-hour time (T_FMT_AMPM), its AM and PM strings and its eras
-// (ERA: entries "direction:offset:first:last:name:format", separated by ';').
-// A short date names no month and no weekday: a month name becomes the
-// month's number, a weekday name is left out with the text that joins it.
-TFormatSettings FormatSettingsFromPatterns(std::string_view dateFormat, std::string_view timeFormat,
-                                           std::string_view twelveHourFormat, std::string_view am,
-                                           std::string_view pm, std::string_view eras = {});
 
 } // namespace dblist

@@ -74,7 +74,6 @@ class TFileSystem {
     // existing file keeps its contents until Truncate, so the caller can check
     // what it opened before anything is lost.
     virtual std::unique_ptr<TOutputFile> OpenListing(const std::string& path) = 0;
-    // Removes the file at path.
     virtual void Remove(const std::string& path) = 0;
     // The process's standard output, written as it is and never truncated.
     virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;

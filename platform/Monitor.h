@@ -1,11 +1,10 @@
 // A lock with a condition on what it guards, for handing work from one
 // thread to another.
 //
-// It stands in for std::mutex and std::condition_variable because MinGW-w64's
-// run-time library builds those on kernel semaphores: there every hand-over
-// is a system call, and under Wine a round trip to the wineserver, which made
-// a listing written on its writer thread a third slower than on Linux.
-// Windows' own slim lock and condition variable wait within the process.
+// On Windows it is the system's slim lock and condition variable, which
+// wait within the process: MinGW-w64's std::mutex and
+// std::condition_variable wait on kernel semaphores, so that every hand-over
+// would be a system call (under Wine, a round trip to the wineserver).
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The clock and the user's locale settings on POSIX systems.
 #include "DateTime.h"
+#include "LocalePatterns.h"
 
 #include <clocale>
 #include <ctime>

@@ -1,10 +1,13 @@
-// What the listing tests share: a fixed clock, the header it gives, and a
-// scratch folder to convert in.
+// What the listing tests share: a fixed clock, the header it gives, a
+// scratch folder to convert in, and a record of progress reports.
 #pragma once
 
 #include "EInOutError.h"
+#include "FakeFileSystem.h"
 #include "Listing.h"
 #include "TestSupport.h"
+
+#include <utility>
 
 namespace dblist::test {
 
@@ -16,6 +19,18 @@ inline TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
 
 inline std::string Header(const std::string& name) {
     return ";;Source File: " + name + " Generate Date: " + FixedDate + "\r\n";
+}
+
+// The bytes done and the total of each progress report, in turn.
+using TProgressReports = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// A progress report that notes each report in reports and answers goOn.
+inline std::function<bool(std::int64_t, std::int64_t)> RecordProgress(TProgressReports& reports,
+                                                                      bool goOn = true) {
+    return [&reports, goOn](std::int64_t done, std::int64_t total) {
+        reports.emplace_back(done, total);
+        return goOn;
+    };
 }
 
 // Runs body, which must raise EInOutError, and hands the error back.

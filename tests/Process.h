@@ -16,9 +16,13 @@ struct TProcessResult {
 // the emulator that runs this build's programs.
 std::vector<std::string> ProgramCommand(const std::filesystem::path& program);
 
-// Runs program with arguments (UTF-8 on Windows); variables ("NAME=value",
-// or "NAME" alone to drop it) change its environment. Its output is collected
-// through files in scratch.
+// The environment with the changes applied, as NAME=value strings. A change
+// is "NAME=value", or "NAME" alone to drop it.
+std::vector<std::string> ChangedEnvironment(std::vector<std::string> environment,
+                                            const std::vector<std::string>& variables);
+
+// Runs program with arguments (UTF-8 on Windows) in the environment that
+// variables change. Its output is collected through files in scratch.
 TProcessResult RunProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& scratch,

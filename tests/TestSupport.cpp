@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include "EInOutError.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -193,96 +191,6 @@ void TScratchTest::SetUp() {
 void TScratchTest::TearDown() {
     std::error_code Ignored;
     std::filesystem::remove_all(Folder, Ignored);
-}
-
-namespace {
-
-class TFakeSource final : public TInputFile {
-  public:
-    TFakeSource(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeSource() override { Files.SourceReleased = true; }
-
-    std::size_t Read(std::span<std::uint8_t> buffer) override {
-        ++Files.ReadCalls;
-        Files.FailIf(TFakeFileSystem::TStep::Read, Path);
-        if (Files.SourceReads.empty())
-            return 0;
-        TBytes& Next = Files.SourceReads.front();
-        const std::size_t Count = std::min(buffer.size(), Next.size());
-        std::copy_n(Next.begin(), Count, buffer.begin());
-        Next.erase(Next.begin(), Next.begin() + static_cast<std::ptrdiff_t>(Count));
-        if (Next.empty())
-            Files.SourceReads.erase(Files.SourceReads.begin());
-        Delivered += static_cast<std::int64_t>(Count);
-        return Count;
-    }
-
-    std::int64_t Size() override {
-        Files.FailIf(TFakeFileSystem::TStep::Size, Path);
-        if (!Files.SizeAnswers.empty()) {
-            const std::int64_t Answer = Files.SizeAnswers.front();
-            Files.SizeAnswers.erase(Files.SizeAnswers.begin());
-            return Answer;
-        }
-        std::int64_t Queued = 0;
-        for (const auto& Read : Files.SourceReads)
-            Queued += static_cast<std::int64_t>(Read.size());
-        return Delivered + Queued;
-    }
-
-    TFileIdentity Identity() override { return {1, 1}; }
-    void Close() override {
-        Files.SourceClosed = true;
-        Files.FailIf(TFakeFileSystem::TStep::CloseSource, Path);
-    }
-
-  private:
-    TFakeFileSystem& Files;
-    std::string Path;
-    std::int64_t Delivered = 0;
-};
-
-class TFakeListing final : public TOutputFile {
-  public:
-    TFakeListing(TFakeFileSystem& files, std::string path) : Files(files), Path(std::move(path)) {}
-    ~TFakeListing() override { Files.ListingReleased = true; }
-
-    void Write(std::span<const char> data) override {
-        if (Files.FailingStep == TFakeFileSystem::TStep::Write &&
-            Files.Listing.size() + data.size() > Files.WriteLimit) {
-            Files.Listing.append(data.data(), Files.WriteLimit - Files.Listing.size());
-            Files.FailIf(TFakeFileSystem::TStep::Write, Path);
-        }
-        Files.Listing.append(data.data(), data.size());
-    }
-    void Truncate() override { Files.Listing.clear(); }
-    TFileIdentity Identity() override { return {1, 2}; }
-    bool IsPlainFile() override { return Path != "-"; }
-    void Close() override {
-        Files.ListingClosed = true;
-        Files.FailIf(TFakeFileSystem::TStep::CloseListing, Path);
-    }
-
-  private:
-    TFakeFileSystem& Files;
-    std::string Path;
-};
-
-} // namespace
-
-std::unique_ptr<TInputFile> TFakeFileSystem::OpenSource(const std::string& path) {
-    SourceClosed = SourceReleased = false;
-    return std::make_unique<TFakeSource>(*this, path);
-}
-
-std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& path) {
-    ListingClosed = ListingReleased = false;
-    return std::make_unique<TFakeListing>(*this, path);
-}
-
-void TFakeFileSystem::FailIf(TStep step, const std::string& path) {
-    if (FailingStep == step)
-        throw EInOutError(FailingCode, path);
 }
 
 } // namespace dblist::test

@@ -1,5 +1,5 @@
-// Shared fixtures for the tests: a scratch folder, file helpers, a plain
-// reference listing to compare against, and a scriptable fake file system.
+// Shared fixtures for the tests: a scratch folder, file helpers, and a plain
+// reference listing to compare against.
 #pragma once
 
 #include "FileSystem.h"
@@ -73,45 +73,6 @@ class TScratchTest : public ::testing::Test {
     // The same as text, for the program's functions.
     std::string File(const std::string& name) const { return PathText(Path(name)); }
     std::filesystem::path Folder;
-};
-
-// A file system in memory whose every step can be made to fail, and which
-// remembers what was closed and what was let go of.
-class TFakeFileSystem final : public TFileSystem {
-  public:
-    enum class TStep { None, Read, Size, Write, CloseSource, CloseListing };
-
-    // The source: what each read hands back in turn (as much as fits the
-    // buffer), and what each size query answers in turn; once the answers run
-    // out, the size is the bytes handed out so far plus what is still queued.
-    std::vector<TBytes> SourceReads;
-    std::vector<std::int64_t> SizeAnswers;
-    // The step to fail and the code to fail with; a write fails once this
-    // many bytes have reached the listing.
-    TStep FailingStep = TStep::None;
-    int FailingCode = 0;
-    std::size_t WriteLimit = 0;
-
-    std::string Listing;
-    // Set by Close() itself, so that a file the converter must leave open is
-    // seen to be left open while the caller still holds it.
-    bool SourceClosed = false;
-    bool ListingClosed = false;
-    // Set when the file object is destroyed, which lets go of the file even
-    // without Close(): after a failure nothing may stay held.
-    bool SourceReleased = false;
-    bool ListingReleased = false;
-    int ReadCalls = 0;
-
-    bool FileExists(const std::string&) override { return true; }
-    bool DirectoryExists(const std::string&) override { return false; }
-    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
-    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
-    std::unique_ptr<TOutputFile> StandardOutput() override { return OpenListing("-"); }
-    void Remove(const std::string& path) override { Removed.push_back(path); }
-    std::vector<std::string> Removed;
-
-    void FailIf(TStep step, const std::string& path);
 };
 
 } // namespace dblist::test

@@ -287,15 +287,14 @@ TEST(LineKernelLevels, EachLevelChoosesItsKernelTheHostsLast) {
     for (const TProcessorFeatures& Level : Levels)
         Names.emplace_back(TLineFormatter(CLines, 12, Level).KernelName());
     EXPECT_EQ(std::unique(Names.begin(), Names.end()), Names.end()) << "a kernel twice";
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-    // An x86-64 processor without SSSE3 is too old to matter.
-    const std::vector<std::string> Ladder = {"table", "ssse3", "avx2", "avx512vbmi"};
-    EXPECT_GE(Names.size(), 2u);
-    EXPECT_TRUE(std::equal(Names.begin(), Names.end(), Ladder.begin()))
-        << "the levels climb from the portable kernel";
-#else
-    EXPECT_EQ(Names.size(), 1u);
-#endif
+    if (X86VectorFormattersBuilt && HostProcessorFeatures().Ssse3) {
+        const std::vector<std::string> Ladder = {"table", "ssse3", "avx2", "avx512vbmi"};
+        EXPECT_GE(Names.size(), 2u);
+        EXPECT_TRUE(std::equal(Names.begin(), Names.end(), Ladder.begin()))
+            << "the levels climb from the portable kernel";
+    } else {
+        EXPECT_EQ(Names.size(), 1u);
+    }
 }
 
 } // namespace

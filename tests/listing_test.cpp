@@ -1,8 +1,6 @@
-// The DB listing: its exact text, its estimate, and what happens when a file
-// step fails, on every system.
-#include "DbFormatter.h"
+// WriteListing: the DB listing's exact text, its estimate, progress and
+// cancelling, and what happens when a file step fails, on every system.
 #include "ListingTestSupport.h"
-#include "WriteBehindFile.h"
 
 #include <algorithm>
 
@@ -25,106 +23,6 @@ TEST(EstimateListingSize, CountsWholeLinesOnly) {
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(EstimateListingSize(Case.Size), Case.Estimate) << Case.Size;
-}
-
-// Every formatter this processor runs must give the same text: each is held
-// to the plain reference and to a few lines written out by hand.
-class FormatDbBlockTest : public ::testing::TestWithParam<TDbFormatter> {
-  protected:
-    // Formats block with the formatter under test, checking that it wrote no
-    // further than the slack it may use.
-    std::string Format(const TBytes& block) {
-        const std::size_t Expected = FormattedDbBlockSize(block.size());
-        constexpr std::size_t Guard = 32;
-        std::string Text(Expected + DbFormatterSlack + Guard, '~');
-        const std::size_t Length = GetParam().Format(block.data(), block.size(), Text.data());
-        EXPECT_EQ(Length, Expected) << block.size() << " bytes";
-        EXPECT_EQ(Text.substr(Expected + DbFormatterSlack), std::string(Guard, '~'))
-            << "written past the slack for " << block.size() << " bytes";
-        return Text.substr(0, Length);
-    }
-};
-
-TEST_P(FormatDbBlockTest, GoldenLines) {
-    const struct {
-        TBytes Bytes;
-        std::string Lines;
-    } Cases[] = {
-        {{}, ""},
-        {{0x41}, "\r\nDB 041h"},
-        {CountingBytes(10), "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h"},
-        {CountingBytes(12),
-         "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\nDB 00Ah,00Bh"},
-        {{0, 10, 255, 0xAB, 0x7F, 0x80, 0x0F, 0xF0, 0x99, 0x5A, 0xC3},
-         "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh,080h,00Fh,0F0h,099h,05Ah\r\nDB 0C3h"},
-    };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(Format(Case.Bytes), Case.Lines) << Case.Bytes.size() << " bytes";
-}
-
-TEST_P(FormatDbBlockTest, RandomBlocksOfEveryLengthMatchTheReference) {
-    // Every length from an empty block to a full one, each block in a buffer
-    // of its own size, starting at a different place in the random bytes.
-    // The text of a block's first bytes is the start of the whole block's.
-    const TBytes Source = RandomBytes(ListingBlockSize + 16, 11);
-    std::vector<std::string> References;
-    for (std::size_t Start = 0; Start < 16; ++Start)
-        References.push_back(ReferenceDbLines(
-            TBytes(Source.begin() + static_cast<std::ptrdiff_t>(Start),
-                   Source.begin() + static_cast<std::ptrdiff_t>(Start + ListingBlockSize))));
-    for (std::size_t Count = 0; Count <= ListingBlockSize; ++Count) {
-        const std::size_t Start = Count % 16;
-        const auto From = Source.begin() + static_cast<std::ptrdiff_t>(Start);
-        const TBytes Block(From, From + static_cast<std::ptrdiff_t>(Count));
-        ASSERT_EQ(Format(Block), References[Start].substr(0, FormattedDbBlockSize(Count)))
-            << Count << " bytes from " << Start;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFormatter, FormatDbBlockTest,
-                         ::testing::ValuesIn(AvailableDbFormatters().begin(),
-                                             AvailableDbFormatters().end()),
-                         [](const auto& formatter) { return std::string(formatter.param.Name); });
-
-// The text written past the cache: the same as FormatDbBlock's, at every
-// alignment of its start (the streaming stores need 16-byte alignment, the
-// ends are written plainly), for lengths around its pieces' edges, and
-// nothing before it or past the slack.
-TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentNothingPastTheSlack) {
-    const TBytes Source = RandomBytes(3 * ListingBlockSize + 7, 17);
-    const std::size_t Counts[] = {0,    1,    3,    9,    10,   11,   99,           1999,
-                                  2000, 2001, 2010, 4000, 4001, 6007, Source.size()};
-    constexpr std::size_t Guard = 80;
-    for (const std::size_t Count : Counts) {
-        const TBytes Block(Source.begin(), Source.begin() + static_cast<std::ptrdiff_t>(Count));
-        const std::string Expected = ReferenceDbLines(Block);
-        for (std::size_t Offset = 0; Offset < 17; ++Offset) {
-            std::string Text(Offset + Expected.size() + DbFormatterSlack + Guard, '~');
-            const std::size_t Length =
-                FormatDbBlockUncached(Block.data(), Count, Text.data() + Offset);
-            FinishUncachedText();
-            ASSERT_EQ(Text.substr(Offset, Length), Expected) << Count << " bytes at " << Offset;
-            ASSERT_EQ(Text.substr(0, Offset) + Text.substr(Offset + Length + DbFormatterSlack),
-                      std::string(Offset + Guard, '~'))
-                << "written outside the text and its slack: " << Count << " bytes at " << Offset;
-        }
-    }
-}
-
-TEST(AvailableDbFormatters, PortableFirstAndTheChosenOneLast) {
-    const auto Formatters = AvailableDbFormatters();
-    ASSERT_FALSE(Formatters.empty());
-    EXPECT_STREQ(Formatters.front().Name, "table");
-    const TBytes Block = RandomBytes(95, 3);
-    std::string Chosen(FormattedDbBlockSize(95) + DbFormatterSlack, '\0');
-    std::string Last = Chosen;
-    FormatDbBlock(Block.data(), Block.size(), Chosen.data());
-    Formatters.back().Format(Block.data(), Block.size(), Last.data());
-    EXPECT_EQ(Chosen.substr(0, FormattedDbBlockSize(95)), Last.substr(0, FormattedDbBlockSize(95)));
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-    // An x86-64 processor without SSSE3 is too old to matter.
-    EXPECT_GE(Formatters.size(), 2u) << "no vector formatter on this x86-64 processor";
-#endif
 }
 
 TEST_F(WriteListingTest, GoldenListings) {
@@ -214,15 +112,11 @@ TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
 TEST_F(WriteListingTest, ProgressIsReportedAfterEveryRead) {
     // Reads take 64 blocks of 4000 bytes at a time.
     WriteBytes(Path("a.bin"), RandomBytes(600'000, 2));
-    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TProgressReports Reports;
     TListingEnvironment Environment = FixedClock();
-    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
-        Reports.emplace_back(done, total);
-        return true;
-    };
+    Environment.Progress = RecordProgress(Reports);
     EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment), TListingOutcome::Written);
-    const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {
-        {256'000, 600'000}, {512'000, 600'000}, {600'000, 600'000}};
+    const TProgressReports Expected = {{256'000, 600'000}, {512'000, 600'000}, {600'000, 600'000}};
     EXPECT_EQ(Reports, Expected);
 }
 
@@ -329,19 +223,15 @@ TEST(WriteListingSteps, SourceOfUnknownSizeEndsAtItsFirstEmptyRead) {
     TFakeFileSystem Files;
     Files.SourceReads = {CountingBytes(15), RandomBytes(10, 9)};
     Files.SizeAnswers = {UnknownSize, UnknownSize, UnknownSize};
-    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TProgressReports Reports;
     TListingEnvironment Environment = FixedClock(Files);
-    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
-        Reports.emplace_back(done, total);
-        return true;
-    };
+    Environment.Progress = RecordProgress(Reports);
     EXPECT_EQ(WriteListing("a.bin", "out.asm", Environment), TListingOutcome::Written);
     TBytes All = CountingBytes(15);
     const TBytes Rest = RandomBytes(10, 9);
     All.insert(All.end(), Rest.begin(), Rest.end());
     EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
-    const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {
-        {15, UnknownSize}, {25, UnknownSize}, {25, UnknownSize}};
+    const TProgressReports Expected = {{15, UnknownSize}, {25, UnknownSize}, {25, UnknownSize}};
     EXPECT_EQ(Reports, Expected);
 }
 
@@ -376,12 +266,9 @@ TEST(WriteListingSteps, SizesPast4GiBAreComparedWhole) {
     TFakeFileSystem Files;
     Files.SourceReads = {CountingBytes(25)};
     Files.SizeAnswers = {Size, Size};
-    std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
+    TProgressReports Reports;
     TListingEnvironment Environment = FixedClock(Files);
-    Environment.Progress = [&](std::int64_t done, std::int64_t total) {
-        Reports.emplace_back(done, total);
-        return true;
-    };
+    Environment.Progress = RecordProgress(Reports);
     const EInOutError Error = RaisedBy([&] { WriteListing("a.bin", "out.asm", Environment); });
     EXPECT_EQ(Error.ErrorCode(), ErrorReadBeyondEnd);
     ASSERT_FALSE(Reports.empty());
@@ -411,161 +298,6 @@ TEST(WriteListingSteps, WriteFailingPartWayStopsAllWriting) {
         EXPECT_TRUE(Files.SourceReleased);
         EXPECT_TRUE(Files.ListingReleased);
         EXPECT_TRUE(Files.Removed.empty());
-    }
-}
-
-// An output that keeps what reaches it and fails its write numbered FailAt
-// (from 1) with code 101.
-class TCountingOutput final : public TOutputFile {
-  public:
-    void Write(std::span<const char> data) override {
-        if (++Writes == FailAt)
-            throw EInOutError(101, "out.asm");
-        Written.append(data.data(), data.size());
-    }
-    void Truncate() override { Written.clear(); }
-    TFileIdentity Identity() override { return {1, 2}; }
-    bool IsPlainFile() override { return true; }
-    void Close() override { Closed = true; }
-
-    std::string Written;
-    int Writes = 0, FailAt = 0;
-    bool Closed = false;
-};
-
-TEST(WriteBehindFile, StepsKeepTheirOrderAndTheFirstFailure) {
-    const struct {
-        const char* What;
-        std::vector<std::string> Writes;
-        int StepFailure; // raised by the steps after their writes; 0: none
-        int FailingWrite;
-        int RaisedCode; // 0: nothing raised
-        std::string Written;
-    } Cases[] = {
-        {"all written, in order", {"one", "two", "three"}, 0, 0, 0, "onetwothree"},
-        {"copied in pieces of the buffer's size", {"0123456789"}, 0, 0, 0, "0123456789"},
-        {"a step fails: what came before is written", {"one", "two"}, 5, 0, 5, "onetwo"},
-        {"an earlier write fails: its failure is raised", {"one", "two"}, 5, 2, 101, "one"},
-        {"nothing reaches the file after a failed write", {"one", "two", "three"}, 0, 1, 101, ""},
-        {"the last write fails", {"one", "two", "three"}, 0, 3, 101, "onetwo"},
-    };
-    // Written behind, on the writer thread, and in line, on the caller's.
-    for (const bool Behind : {true, false})
-        for (const auto& Case : Cases) {
-            TCountingOutput Target;
-            Target.FailAt = Case.FailingWrite;
-            int Raised = 0;
-            try {
-                TWriteBehindFile Output(Target, 5, Behind);
-                Output.Run([&] {
-                    for (const std::string& Text : Case.Writes)
-                        Output.Write(Text);
-                    if (Case.StepFailure != 0)
-                        throw EInOutError(Case.StepFailure, "a.bin");
-                    return 0;
-                });
-            } catch (const EInOutError& Error) {
-                Raised = Error.ErrorCode();
-            }
-            EXPECT_EQ(Raised, Case.RaisedCode) << Case.What << (Behind ? "" : ", in line");
-            EXPECT_EQ(Target.Written, Case.Written) << Case.What << (Behind ? "" : ", in line");
-        }
-}
-
-TEST(WriteBehindFile, BufferIsHandedOverAndCloseWritesFirst) {
-    TCountingOutput Target;
-    TWriteBehindFile Output(Target, 8);
-    std::string Expected;
-    for (int Round = 0; Round < 50; ++Round) {
-        const std::span<char> Free = Output.Buffer();
-        ASSERT_EQ(Free.size(), 8u);
-        const std::string Text = std::to_string(Round) + ";";
-        std::copy(Text.begin(), Text.end(), Free.begin());
-        Output.Write(Free.first(Text.size()));
-        Expected += Text;
-    }
-    Output.Close();
-    EXPECT_TRUE(Target.Closed);
-    EXPECT_EQ(Target.Written, Expected);
-    EXPECT_EQ(Target.Writes, 50) << "one write for each buffer handed over";
-}
-
-using HostFileSystemTest = TScratchTest;
-
-TEST_F(HostFileSystemTest, FileExistsForFilesAndDirectoryExistsForFolders) {
-    WriteBytes(Path("a.bin"), {});
-    std::filesystem::create_directory(Path("folder"));
-    const struct {
-        const char* Name;
-        bool File, Folder;
-    } Cases[] = {
-        {"a.bin", true, false},
-        {"folder", false, true},
-        {"none.bin", false, false},
-        {"no/none.bin", false, false},
-    };
-    for (const auto& Case : Cases) {
-        EXPECT_EQ(HostFileSystem().FileExists(File(Case.Name)), Case.File) << Case.Name;
-        EXPECT_EQ(HostFileSystem().DirectoryExists(File(Case.Name)), Case.Folder) << Case.Name;
-    }
-}
-
-TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {
-    // Standard output is the caller's: after the listing, more can be
-    // written to it.
-    WriteBytes(Path("a.bin"), {1, 2});
-    {
-        TStandardOutputTo Captured(Path("stdout.txt"));
-        WriteListing(File("a.bin"), *HostFileSystem().StandardOutput(), FixedClock());
-        EXPECT_TRUE(Captured.Write("\r\n; more")) << "standard output was closed";
-    }
-    EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
-}
-
-using SourceFileTest = TScratchTest;
-
-TEST_F(SourceFileTest, SizeAndBlocksOfARealFile) {
-    WriteBytes(Path("a.bin"), CountingBytes(4500));
-    TSourceFile SourceFile;
-    SourceFile.Open(File("a.bin"));
-    EXPECT_EQ(SourceFile.Size(), 4500);
-    TBytes Block(ListingBlockSize);
-    EXPECT_EQ(SourceFile.ReadBlock(Block), 4000u);
-    EXPECT_EQ(SourceFile.ReadBlock(Block), 500u);
-    EXPECT_EQ(Block[499], static_cast<std::uint8_t>(4499));
-    EXPECT_EQ(SourceFile.ReadBlock(Block), 0u);
-    SourceFile.Close();
-    const EInOutError Error = RaisedBy([&] { SourceFile.Size(); });
-    EXPECT_EQ(Error.ErrorCode(), 103) << "a closed source is not read";
-}
-
-TEST_F(SourceFileTest, SparseSourcesOf2GiBAndMore) {
-    // 2 GiB is where signed 32-bit offsets end, 4 GiB where unsigned ones
-    // wrap round.
-    for (const std::int64_t Size :
-         {std::int64_t{1} << 31, (std::int64_t{1} << 32) + 25, std::int64_t{5} << 30}) {
-        SCOPED_TRACE(std::to_string(Size) + " bytes");
-        WriteSparseFile(Path("big.bin"), Size);
-        TSourceFile SourceFile;
-        SourceFile.Open(File("big.bin"));
-        EXPECT_EQ(SourceFile.Size(), Size);
-        TBytes Block(ListingBlockSize, 0xFF);
-        EXPECT_EQ(SourceFile.ReadBlock(Block), ListingBlockSize);
-        EXPECT_EQ(Block, TBytes(ListingBlockSize, 0));
-        SourceFile.Close();
-
-        // A conversion opens it and reports the whole size after its first
-        // read, where it is told to stop.
-        std::vector<std::pair<std::int64_t, std::int64_t>> Reports;
-        TListingEnvironment Environment = FixedClock();
-        Environment.Progress = [&](std::int64_t done, std::int64_t total) {
-            Reports.emplace_back(done, total);
-            return false;
-        };
-        EXPECT_EQ(WriteListing(File("big.bin"), File("big.asm"), Environment),
-                  TListingOutcome::Cancelled);
-        const std::vector<std::pair<std::int64_t, std::int64_t>> Expected = {{256'000, Size}};
-        EXPECT_EQ(Reports, Expected);
     }
 }
 

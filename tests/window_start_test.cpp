@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace dblist;
 
@@ -104,20 +105,37 @@ TFileDialogTexts TextsOf(QFileDialog* dialog) {
             ButtonText(Buttons, QDialogButtonBox::Cancel)};
 }
 
-// Every caption the window shows of its own, control by control.
-QStringList OwnCaptions(const TForm1& form) {
-    QStringList Captions;
-    for (const TControl* Control : std::initializer_list<const TControl*>{
-             form.GroupBox1, form.GroupBox2, form.GroupBox3, form.GroupBox4, form.GroupBox5,
-             form.Button1, form.Button2, form.RadioButton1, form.RadioButton2, form.Label1,
-             form.Label2, form.Label3, &form})
-        Captions << Text(Control->Caption());
-    return Captions;
+using TCaptions = std::map<QString, QString>;
+
+// Captions as "name: caption", by the components' names.
+QStringList Listed(const TCaptions& captions) {
+    QStringList Lines;
+    for (const auto& [Name, Caption] : captions)
+        Lines << Name + ": " + Caption;
+    return Lines;
 }
 
-const QStringList StoredCaptions = {
-    "1.选择文件", "2.选项",     "3.输出结果", "数制",      "语言格式",  "选择", "处理",
-    "Hex",        "Asm Format", "文件名:",    "文件大小:", "预期大小:", "Form1"};
+// Every caption the window shows of its own, the form's among them.
+QStringList OwnCaptions(const TForm1& form) {
+    TCaptions Captions;
+    for (const TLayoutRow& Row : form.StoredLayout()) {
+        const auto* Control = *Row.Parent == '\0'
+                                  ? &form
+                                  : dynamic_cast<const TControl*>(form.FindComponent(Row.Name));
+        Captions[Row.Name] = Control ? Text(Control->Caption()) : QString("(no such control)");
+    }
+    return Listed(Captions);
+}
+
+const TCaptions StoredCaptions = {
+    {"Form1", "Form1"},      {"GroupBox1", "1.选择文件"},
+    {"GroupBox2", "2.选项"}, {"GroupBox3", "3.输出结果"},
+    {"GroupBox4", "数制"},   {"GroupBox5", "语言格式"},
+    {"Button1", "选择"},     {"Button2", "处理"},
+    {"RadioButton1", "Hex"}, {"RadioButton2", "Asm Format"},
+    {"Label1", "文件名:"},   {"Label2", "文件大小:"},
+    {"Label3", "预期大小:"},
+};
 
 void WriteFile(const QString& path, std::size_t bytes) {
     std::ofstream(path.toStdString(), std::ios::binary) << std::string(bytes, 'x');
@@ -253,11 +271,11 @@ void WindowStartTest::qtTextsFollowTheLocale() {
     QCOMPARE(MessageText, QString("无法打开文件！请检查路径"));
     QCOMPARE(ProgressCancel, QString("取消"));
     QVERIFY2(ProgressLabel.startsWith("正在生成："), qPrintable(ProgressLabel));
-    QStringList Expected = StoredCaptions;
-    Expected[9] += "big.bin";
-    Expected[10] += QString::number(std::int64_t{1} << 32) + " Bytes";
-    Expected[11] += QString::number(EstimateListingSize(std::int64_t{1} << 32));
-    QCOMPARE(OwnCaptions(Form), Expected);
+    TCaptions Expected = StoredCaptions;
+    Expected["Label1"] += "big.bin";
+    Expected["Label2"] += QString::number(std::int64_t{1} << 32) + " Bytes";
+    Expected["Label3"] += QString::number(EstimateListingSize(std::int64_t{1} << 32));
+    QCOMPARE(OwnCaptions(Form), Listed(Expected));
     QVERIFY2(!QFile::exists(Listing), "the cancelled listing is removed");
 }
 
@@ -284,7 +302,7 @@ void WindowStartTest::openFileSelectsAsTheSelectButton() {
         Form.OpenFile(Folder.filePath(Name).toStdString());
     }
     QCOMPARE(Messages, QStringList({"无法打开文件！请检查路径", "无法打开文件！请检查路径"}));
-    QCOMPARE(OwnCaptions(Form), StoredCaptions);
+    QCOMPARE(OwnCaptions(Form), Listed(StoredCaptions));
     QVERIFY(!Form.Button2->Enabled());
 
     Form.OpenFile(Folder.filePath("a.bin").toStdString());

@@ -3,6 +3,7 @@
 // stand-in answers the file dialogs and notes the message boxes, and the
 // listings land on disk.
 #include "EInOutError.h"
+#include "FakeFileSystem.h"
 #include "FormTesting.h"
 #include "FormsBackend.h"
 #include "TestSupport.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -18,7 +18,6 @@
 #include <optional>
 #include <ostream>
 #include <regex>
-#include <thread>
 #include <utility>
 
 namespace dblist {
@@ -90,76 +89,7 @@ class TStandIn final : public TUserStandIn {
     std::vector<TBox> Boxes;
 };
 
-// The machine's files, with a source that reads slowly, one that cannot be
-// opened, and a listing that may fill up, so that the window meets the
-// failures and long conversions it must handle.
-class TSlowFileSystem final : public TFileSystem {
-  public:
-    std::chrono::milliseconds ReadDelay{0};
-    std::int64_t ListingLimit = -1; // bytes a listing takes before the disk is full
-    int OpenSourceFailure = 0;      // the code opening a source fails with, if any
-    std::atomic<int> Reads{0};
-
-    bool FileExists(const std::string& path) override { return Host.FileExists(path); }
-    bool DirectoryExists(const std::string& path) override { return Host.DirectoryExists(path); }
-    void Remove(const std::string& path) override { Host.Remove(path); }
-    std::unique_ptr<TOutputFile> StandardOutput() override { return Host.StandardOutput(); }
-
-    std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
-        if (OpenSourceFailure != 0)
-            throw EInOutError(OpenSourceFailure, path);
-        return std::make_unique<TSlowSource>(*this, Host.OpenSource(path));
-    }
-    std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override {
-        return std::make_unique<TLimitedListing>(*this, Host.OpenListing(path), path);
-    }
-
-  private:
-    class TSlowSource final : public TInputFile {
-      public:
-        TSlowSource(TSlowFileSystem& files, std::unique_ptr<TInputFile> file)
-            : Files(files), File(std::move(file)) {}
-        std::size_t Read(std::span<std::uint8_t> buffer) override {
-            std::this_thread::sleep_for(Files.ReadDelay);
-            ++Files.Reads;
-            return File->Read(buffer);
-        }
-        std::int64_t Size() override { return File->Size(); }
-        TFileIdentity Identity() override { return File->Identity(); }
-        void Close() override { File->Close(); }
-
-      private:
-        TSlowFileSystem& Files;
-        std::unique_ptr<TInputFile> File;
-    };
-
-    class TLimitedListing final : public TOutputFile {
-      public:
-        TLimitedListing(TSlowFileSystem& files, std::unique_ptr<TOutputFile> file, std::string path)
-            : Files(files), File(std::move(file)), Path(std::move(path)) {}
-        void Write(std::span<const char> data) override {
-            if (Files.ListingLimit >= 0 && Written + std::ssize(data) > Files.ListingLimit) {
-                File->Write(data.first(static_cast<std::size_t>(Files.ListingLimit - Written)));
-                throw EInOutError(ErrorDiskFull, Path);
-            }
-            File->Write(data);
-            Written += std::ssize(data);
-        }
-        void Truncate() override { File->Truncate(); }
-        TFileIdentity Identity() override { return File->Identity(); }
-        bool IsPlainFile() override { return File->IsPlainFile(); }
-        void Close() override { File->Close(); }
-
-      private:
-        TSlowFileSystem& Files;
-        std::unique_ptr<TOutputFile> File;
-        std::string Path;
-        std::int64_t Written = 0;
-    };
-
-    TFileSystem& Host = HostFileSystem();
-};
-
+using TStep = TFakeFileSystem::TStep;
 using TLabels = std::vector<std::string>;
 
 const TLabels StartLabels = {"文件名:", "文件大小:", "预期大小:"};
@@ -213,12 +143,6 @@ class WindowTest : public TScratchTest {
         ClickWithMouse(*Form->Button2);
     }
 
-    // A file of size bytes that takes no room on the disk.
-    void MakeSparse(const std::string& name, std::int64_t size) {
-        WriteBytes(Path(name), {});
-        std::filesystem::resize_file(Path(name), static_cast<std::uintmax_t>(size));
-    }
-
     // The message boxes the last action showed, as "kind: text", each
     // captioned with the application's title.
     std::vector<std::string> Boxes() {
@@ -249,7 +173,8 @@ class WindowTest : public TScratchTest {
                                             : Listing.substr(LineEnd + 2);
     }
 
-    TSlowFileSystem Files;
+    // The machine's files, through steps that a test can slow down or fail.
+    TFakeFileSystem Files{HostFileSystem()};
     TStandIn User;
     std::unique_ptr<TForm1> Form;
     std::chrono::milliseconds DefaultDelay{};
@@ -388,7 +313,7 @@ TEST_F(WindowTest, TitlesFollowTheExecutableAndTheStoredCaption) {
 // before; sizes beyond 32 bits come out whole.
 TEST_F(WindowTest, SelectShowsTheNameSizeAndEstimateOfTheLastSelection) {
     WriteBytes(Path("empty.bin"), {});
-    MakeSparse("3gib.bin", std::int64_t(3) << 30);
+    WriteSparseFile(Path("3gib.bin"), std::int64_t(3) << 30);
     const struct {
         const char* What;
         std::vector<std::string> Selections;
@@ -453,9 +378,10 @@ TEST_F(WindowTest, SelectionThatFailsChangesNothingButTheDialogsMemory) {
         for (const auto& Case : Cases) {
             SCOPED_TRACE(Case.Name);
             const TLabels Before = Labels();
-            Files.OpenSourceFailure = Case.OpenFailure;
+            Files.FailingStep = Case.OpenFailure != 0 ? TStep::Open : TStep::None;
+            Files.FailingCode = Case.OpenFailure;
             Select(File(Case.Name));
-            Files.OpenSourceFailure = 0;
+            Files.FailingStep = TStep::None;
             EXPECT_EQ(Boxes(), std::vector<std::string>{Case.Box});
             EXPECT_EQ(Labels(), Before);
             EXPECT_EQ(Form->Button2->Enabled(), SelectedBefore);
@@ -500,18 +426,19 @@ TEST_F(WindowTest, ConversionThatFailsShowsTheErrorBoxAndNoCompletion) {
     Select(File("a.bin"));
     const struct {
         const char* Listing;
-        std::int64_t ListingLimit;
+        bool DiskFull;
         const char* Box;
     } Cases[] = {
-        {"no/out.asm", -1, "error: Invalid filename."},
-        {"full.asm", 0, "error: Disk full."},
-        {"a.bin", -1, "error: Source and listing are the same file."},
+        {"no/out.asm", false, "error: Invalid filename."},
+        {"full.asm", true, "error: Disk full."},
+        {"a.bin", false, "error: Source and listing are the same file."},
     };
+    Files.FailingCode = ErrorDiskFull;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Listing);
-        Files.ListingLimit = Case.ListingLimit;
+        Files.FailingStep = Case.DiskFull ? TStep::Write : TStep::None;
         Convert(File(Case.Listing));
-        Files.ListingLimit = -1;
+        Files.FailingStep = TStep::None;
         EXPECT_EQ(Boxes(), std::vector<std::string>{Case.Box});
     }
     EXPECT_EQ(ReadBytes(Path("a.bin")), CountingBytes(25));
@@ -521,9 +448,11 @@ TEST_F(WindowTest, ConversionThatFailsShowsTheErrorBoxAndNoCompletion) {
 // A failure on the worker thread reaches the error box all the same, and
 // what reached the disk stays.
 TEST_F(WindowTest, FailurePartWayThroughALongConversionReachesTheErrorBox) {
-    MakeSparse("big.bin", 16 << 20);
+    WriteSparseFile(Path("big.bin"), 16 << 20);
     Select(File("big.bin"));
-    Files.ListingLimit = 10'000'000;
+    Files.FailingStep = TStep::Write;
+    Files.FailingCode = ErrorDiskFull;
+    Files.WriteLimit = 10'000'000;
     Convert(File("big.asm"));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Disk full."});
     EXPECT_EQ(std::filesystem::file_size(Path("big.asm")), 10'000'000u);
@@ -543,7 +472,7 @@ std::pair<std::int64_t, std::int64_t> ProgressOf(const std::string& text) {
 TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
     Form->ProgressDelay = DefaultDelay;
     const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over the delay
-    MakeSparse("big.bin", Size);
+    WriteSparseFile(Path("big.bin"), Size);
     Select(File("big.bin"));
     const TLabels Selected = Labels();
     Files.ReadDelay = 20ms;
@@ -586,19 +515,19 @@ TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
 
 TEST_F(WindowTest, CancellingStopsTheConversionAndRemovesTheListing) {
     Form->ProgressDelay = DefaultDelay;
-    MakeSparse("huge.bin", std::int64_t(1) << 30); // minutes at this pace
+    WriteSparseFile(Path("huge.bin"), std::int64_t(1) << 30); // minutes at this pace
     Select(File("huge.bin"));
     Files.ReadDelay = 20ms;
     int ReadsAtCancel = 0;
     User.OnProgress = [&](TProgressView& View) {
-        ReadsAtCancel = Files.Reads;
+        ReadsAtCancel = Files.ReadCalls;
         View.ClickCancel();
     };
     Convert(File("huge.asm"));
 
     EXPECT_EQ(User.ProgressShown, 1);
     EXPECT_GT(ReadsAtCancel, 0);
-    EXPECT_LE(Files.Reads - ReadsAtCancel, 2) << "the conversion stops at the next read";
+    EXPECT_LE(Files.ReadCalls - ReadsAtCancel, 2) << "the conversion stops at the next read";
     EXPECT_EQ(Boxes(), std::vector<std::string>()) << "no completion message";
     EXPECT_FALSE(std::filesystem::exists(Path("huge.asm")));
     Select(File("a.bin"));

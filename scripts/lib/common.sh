@@ -19,6 +19,8 @@ BUILD_PACKAGES+=(ninja-build meson)
 
 # ... and for driving the real window on a virtual display.
 BUILD_PACKAGES+=(xdotool imagemagick)
+# The formatters run on emulated processors without AVX-512 or AVX2.
+BUILD_PACKAGES+=(qemu-user-static)
 
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales

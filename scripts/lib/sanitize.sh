@@ -3,9 +3,10 @@
 # by scripts/test after common.sh; DBLIST_SANITIZE=0 leaves it out.
 #
 # The benchmarks are left out, and so are the package check, which only
-# repeats the plain build's, and the walk through the real window on a
-# virtual X display, whose X libraries (libxkbcommon) trip the sanitizers'
-# strict string checks on their own. The window's suite runs too: on Qt's
+# repeats the plain build's, the formatters on emulated processors, as
+# qemu-user cannot run sanitized programs, and the walk through the real
+# window on a virtual X display, whose X libraries (libxkbcommon) trip the
+# sanitizers' strict string checks on their own. The window's suite runs too: on Qt's
 # offscreen platform it leaks nothing, so leak checking stays on without
 # exceptions.
 
@@ -24,7 +25,7 @@ sanitized_build_and_test() {
     cd "$folder"
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --output-on-failure -j"$(nproc)" -E '^(package_check|window_walk)$'
+    ctest --output-on-failure -j"$(nproc)" -E '^(package_check|window_walk|db_formatters_on_.*)$'
   )
   echo "Sanitized build and tests: $((SECONDS - started)) s"
 }

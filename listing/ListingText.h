@@ -1,0 +1,30 @@
+// The text of a listing: the source read part by part, each part's lines
+// handed to the listing, until the source is listed whole.
+#pragma once
+
+#include "Listing.h"
+
+#include <cstddef>
+#include <string>
+
+namespace dblist {
+
+// Source bytes asked for in one read: whole blocks, so that the block
+// positions are the same as when reading block by block. A read is short
+// only at the end of the file, and there the last block ends short either way.
+inline constexpr std::size_t ListingReadSize = ListingBlockSize * 64;
+
+// Writes the listing of source into listing, which both stay open: the
+// header, then the DB lines of every read until the bytes read reach the
+// source's size (for a source of unknown size, until a read finds no more),
+// or until the progress report asks to stop. A read that finds nothing
+// before the bytes read reach the size means the source shrank meanwhile:
+// that raises EInOutError, as a listing of what happens to be left would be
+// taken for the whole. sourcePath names the source in the header and in
+// failures.
+TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
+                                 const std::string& sourcePath,
+                                 const TListingEnvironment& environment,
+                                 const TListingOptions& options);
+
+} // namespace dblist
