@@ -1,6 +1,8 @@
 #include "AssemblerNames.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 #include <vector>
 
 namespace dblist {
@@ -20,6 +22,27 @@ struct TWordList {
 
 #include "AssemblerWords.inc"
 
+// What Microsoft's MASM (ml and ml64) reserves but llvm-ml, the MASM that
+// scripts/assembler-words can run, takes as a label: string instructions
+// without a size, directives, and distance, language and operator keywords.
+// No probe can show these, so they are kept by hand.
+constexpr std::string_view MicrosoftMasmInstructions = "cmps ins lods movs outs scas stos";
+constexpr std::string_view MicrosoftMasmDirectives =
+    "assume catstr comm dt elseif2 elseifb elseifdifi elseife elseifidni elseifnb externdef "
+    "extrn goto group if2 instr invoke label local name option popcontext proto pushcontext "
+    "record sizestr substr subttl typedef";
+constexpr std::string_view MicrosoftMasmKeywords =
+    "addr basic c dup far far16 far32 flat fortran high high32 highword imagerel low low32 "
+    "lowword mask near near16 near32 opattr oword pascal sectionrel seg short stdcall syscall "
+    "this vararg width";
+constexpr TWordList MicrosoftMasmLists[] = {
+    {TAssembler::Masm, TWordKind::Instruction, false, MicrosoftMasmInstructions},
+    {TAssembler::Masm, TWordKind::Directive, false, MicrosoftMasmDirectives},
+    {TAssembler::Masm, TWordKind::Keyword, false, MicrosoftMasmKeywords},
+};
+
+constexpr std::span<const TWordList> AllWordLists[] = {WordLists, MicrosoftMasmLists};
+
 constexpr bool IsLower(std::string_view word) {
     for (const char c : word)
         if (c >= 'A' && c <= 'Z')
@@ -27,30 +50,32 @@ constexpr bool IsLower(std::string_view word) {
     return true;
 }
 
-// Every list sorted, without repeats, and in lower case where matched in
-// any case: what the binary search below relies on.
-constexpr bool WellFormed(const TWordList& list) {
-    std::string_view Previous;
-    for (std::size_t At = 0; At <= list.Words.size();) {
-        std::size_t End = list.Words.find(' ', At);
+// Each of the list's words in turn.
+template <typename TVisit>
+constexpr bool EveryWord(std::string_view words, TVisit visit) {
+    for (std::size_t At = 0; At <= words.size();) {
+        std::size_t End = words.find(' ', At);
         if (End == std::string_view::npos)
-            End = list.Words.size();
-        const std::string_view Word = list.Words.substr(At, End - At);
-        if (Word.empty() || (At > 0 && !(Previous < Word)) || (!list.ExactCase && !IsLower(Word)))
+            End = words.size();
+        if (!visit(words.substr(At, End - At)))
             return false;
-        Previous = Word;
         At = End + 1;
     }
     return true;
 }
 
-constexpr bool AllWellFormed() {
-    for (const TWordList& List : WordLists)
-        if (!WellFormed(List))
-            return false;
-    return true;
+// Every list sorted, without repeats, and in lower case where matched in
+// any case: what the binary search below relies on. No word ends in the
+// length symbol's suffix, so a name's length symbol is a plain label
+// whenever the name is.
+constexpr bool WellFormed(const TWordList& list) {
+    std::string_view Previous;
+    return EveryWord(list.Words, [&](std::string_view word) {
+        const bool Follows = Previous.empty() ? !word.empty() : Previous < word;
+        Previous = word;
+        return Follows && (list.ExactCase || IsLower(word)) && !word.ends_with(LengthSymbolSuffix);
+    });
 }
-static_assert(AllWellFormed());
 
 // Whether word is one of the sorted, space-separated words: a binary search
 // over the text, each probe widened to the word it falls in.
@@ -73,6 +98,27 @@ constexpr bool ContainsWord(std::string_view words, std::string_view word) {
     return false;
 }
 
+// A word kept by hand that llvm-ml has come to misread belongs to the
+// probed lists alone: otherwise MASM would be named twice in one reason.
+constexpr bool ProbedForMasm(std::string_view word) {
+    for (const TWordList& List : WordLists)
+        if (List.Assembler == TAssembler::Masm && ContainsWord(List.Words, word))
+            return true;
+    return false;
+}
+
+constexpr bool AllWellFormed() {
+    for (const std::span<const TWordList> Lists : AllWordLists)
+        for (const TWordList& List : Lists)
+            if (!WellFormed(List))
+                return false;
+    for (const TWordList& List : MicrosoftMasmLists)
+        if (!EveryWord(List.Words, [](std::string_view word) { return !ProbedForMasm(word); }))
+            return false;
+    return true;
+}
+static_assert(AllWellFormed());
+
 std::string LowerCase(std::string_view text) {
     std::string Lower(text);
     for (char& c : Lower)
@@ -81,33 +127,12 @@ std::string LowerCase(std::string_view text) {
     return Lower;
 }
 
-const char* AssemblerName(TAssembler assembler) {
-    switch (assembler) {
-    case TAssembler::Nasm:
-        return "NASM";
-    case TAssembler::Yasm:
-        return "YASM";
-    case TAssembler::Masm:
-        break;
-    }
-    return "MASM";
-}
-
-const char* KindName(TWordKind kind) {
-    switch (kind) {
-    case TWordKind::Instruction:
-        return "an instruction";
-    case TWordKind::Register:
-        return "a register";
-    case TWordKind::Directive:
-        return "a directive";
-    case TWordKind::Keyword:
-        return "a keyword";
-    case TWordKind::Macro:
-        break;
-    }
-    return "a standard macro";
-}
+// What reasons call the assemblers and the kinds of words, in the enums' order.
+constexpr const char* NameOfAssembler[] = {"NASM", "YASM", "MASM"};
+constexpr const char* NameOfKind[] = {"an instruction", "a register", "a directive", "a keyword",
+                                      "a standard macro"};
+static_assert(std::size(NameOfAssembler) == std::size_t(TAssembler::Masm) + 1 &&
+              std::size(NameOfKind) == std::size_t(TWordKind::Macro) + 1);
 
 // "NASM", "NASM and YASM", "NASM, YASM and MASM".
 std::string Enumeration(const std::vector<std::string>& items) {
@@ -124,24 +149,23 @@ std::string Reservations(std::string_view word) {
     const std::string Lower = LowerCase(word);
     std::vector<TWordKind> Kinds;
     std::vector<std::vector<std::string>> Assemblers;
-    for (const TWordList& List : WordLists) {
-        if (!ContainsWord(List.Words, List.ExactCase ? word : std::string_view(Lower)))
-            continue;
-        std::size_t At = 0;
-        while (At < Kinds.size() && Kinds[At] != List.Kind)
-            ++At;
-        if (At == Kinds.size()) {
-            Kinds.push_back(List.Kind);
-            Assemblers.emplace_back();
+    for (const std::span<const TWordList> Lists : AllWordLists)
+        for (const TWordList& List : Lists) {
+            if (!ContainsWord(List.Words, List.ExactCase ? word : std::string_view(Lower)))
+                continue;
+            std::size_t At = 0;
+            while (At < Kinds.size() && Kinds[At] != List.Kind)
+                ++At;
+            if (At == Kinds.size()) {
+                Kinds.push_back(List.Kind);
+                Assemblers.emplace_back();
+            }
+            Assemblers[At].push_back(NameOfAssembler[std::size_t(List.Assembler)]);
         }
-        Assemblers[At].push_back(AssemblerName(List.Assembler));
-    }
-    std::vector<std::string> Phrases;
-    for (std::size_t At = 0; At < Kinds.size(); ++At)
-        Phrases.push_back(KindName(Kinds[At]) + std::string(" in ") + Enumeration(Assemblers[At]));
     std::string Text;
-    for (const std::string& Phrase : Phrases)
-        Text += (Text.empty() ? "" : ", ") + Phrase;
+    for (std::size_t At = 0; At < Kinds.size(); ++At)
+        Text += std::string(At == 0 ? "" : ", ") + NameOfKind[std::size_t(Kinds[At])] + " in " +
+                Enumeration(Assemblers[At]);
     return Text;
 }
 
@@ -174,9 +198,6 @@ std::optional<std::string> WhyNotPlainLabel(std::string_view name) {
                "' that leaves " + std::to_string(LongestLabelName) + " for the name";
     if (const std::string Reserved = Reservations(name); !Reserved.empty())
         return "'" + std::string(name) + "' is " + Reserved;
-    const std::string LengthSymbol = std::string(name) + std::string(LengthSymbolSuffix);
-    if (const std::string Reserved = Reservations(LengthSymbol); !Reserved.empty())
-        return "its length symbol '" + LengthSymbol + "' is " + Reserved;
     return std::nullopt;
 }
 

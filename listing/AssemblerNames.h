@@ -16,9 +16,9 @@ inline constexpr std::string_view LengthSymbolSuffix = "_len";
 inline constexpr std::size_t LongestSymbol = 247;
 inline constexpr std::size_t LongestLabelName = LongestSymbol - LengthSymbolSuffix.size();
 
-// Why name, or the length symbol that comes with it, is not a plain label
-// in NASM, YASM and MASM alike, such as "'section' is a directive in NASM and
-// YASM"; nothing when it is one in all three.
+// Why name is not a plain label in NASM, YASM and MASM alike, its length
+// symbol name_len included, such as "'section' is a directive in NASM and
+// YASM"; nothing when both are plain labels in all three.
 std::optional<std::string> WhyNotPlainLabel(std::string_view name);
 
 } // namespace dblist
