@@ -7,6 +7,7 @@
 #include "Process.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -341,6 +342,9 @@ const char* const Keywords[] = {
     "real10",
     "mmword",
     "xmmword",
+    // llvm-ml's own sizes.
+    "double",
+    "xword",
     "sizeof",
     "lengthof",
     "length",
@@ -403,11 +407,6 @@ const char* const Keywords[] = {
     // MASM's directives.
     "endp",
     "includelib",
-    "externdef",
-    "proto",
-    "invoke",
-    "label",
-    "local",
     "macro",
     "endm",
     "exitm",
@@ -423,22 +422,16 @@ const char* const Keywords[] = {
     "else",
     "elseif",
     "endif",
-    "option",
-    "assume",
     "comment",
     "echo",
     "textequ",
-    "catstr",
     "struct",
     "union",
     "ends",
-    "record",
-    "typedef",
     "alias",
     "title",
     "subtitle",
     "page",
-    "comm",
     "purge",
     // Case: NASM's and YASM's instructions, registers and directives, and
     // everything in MASM, are reserved in any case.
@@ -461,13 +454,17 @@ const char* const Keywords[] = {
 
 // Names that must be accepted: ordinary ones, and near keywords that all
 // three read as labels (registers past the last one, directives NASM knows
-// only in brackets, words only some other assembler reserves, a macro's
-// name in another case where case counts).
+// only in brackets, a macro's name in another case where case counts).
+//
+// Refused, yet not here: what Microsoft's MASM (ml, ml64) reserves but
+// llvm-ml takes as a label, such as C, FLAT or LABEL, and names of 244 to
+// 4,094 characters, too long for ml's 247 with "_len" but taken by NASM,
+// YASM and llvm-ml. No assembler on this machine misreads them, so only
+// assembler_names_test.cpp holds them.
 const char* const Ordinary[] = {
-    "logo", "data_1", "_x",   "_",        "x",        "font8x8", "icon_16", "_start",
-    "main", "dblist", "movx", "mov_",     "eax1",     "rax_",    "xmm32",   "zmm32",
-    "k8",   "st8",    "mm8",  "r16",      "bnd4",     "tmm8",    "warning", "list",
-    "c",    "pascal", "flat", "__sect__", "__file__",
+    "logo",   "data_1", "_x",   "_",    "x",       "font8x8", "icon_16",  "_start",   "main",
+    "dblist", "movx",   "mov_", "eax1", "rax_",    "xmm32",   "zmm32",    "k8",       "st8",
+    "mm8",    "r16",    "bnd4", "tmm8", "warning", "list",    "__sect__", "__file__",
 };
 
 // The 23 bytes a listing holds in most runs: two lines and a short one.
@@ -475,48 +472,13 @@ constexpr std::size_t ListedSize = 23;
 
 struct TTarget {
     const char* What;
+    std::string_view Assembler;       // as WhyNotPlainLabel names it
     std::vector<std::string> Command; // the program and options before the files
-    bool Masm;
     // 16-bit code for flat and OMF output; symbols and bytes are read from
     // ELF and COFF objects only.
     bool Bits16 = false;
     bool ReadBack = true;
 };
-
-// Each name is defined, used in an expression and exported by the wrapper,
-// and loaded in code, as programs do.
-std::string NasmWrapper(const std::vector<std::string>& names, const TTarget& target) {
-    std::ostringstream Text;
-    if (target.ReadBack)
-        for (const std::string& Name : names)
-            Text << "global " << Name << ", " << Name << "_len\n";
-    Text << "section .data\n";
-    for (std::size_t At = 0; At < names.size(); ++At)
-        Text << "%include \"l" << At << ".asm\"\ndblist_end_" << At << ":\nDD " << names[At]
-             << "_len\nDD dblist_end_" << At << " - " << names[At] << "\n";
-    Text << "section .text\n" << (target.Bits16 ? "BITS 16\n" : "BITS 64\ndefault rel\n");
-    for (const std::string& Name : names)
-        Text << (target.Bits16 ? "mov si, " + Name : "lea rsi, [" + Name + "]") << "\nmov edx, "
-             << Name << "_len\n";
-    return Text.str();
-}
-
-std::string MasmWrapper(const std::vector<std::string>& names, const TTarget& target) {
-    const bool Bits64 = target.Command.back() == "-m64";
-    std::ostringstream Text;
-    for (const std::string& Name : names)
-        Text << "PUBLIC " << Name << ", " << Name << "_len\n";
-    Text << ".data\n";
-    for (std::size_t At = 0; At < names.size(); ++At)
-        Text << "INCLUDE l" << At << ".asm\ndblist_end_" << At << ":\nDD " << names[At]
-             << "_len\nDD dblist_end_" << At << " - " << names[At] << "\n";
-    Text << ".code\ndblist_probe PROC\n";
-    for (const std::string& Name : names)
-        Text << "lea " << (Bits64 ? "rdx" : "edx") << ", " << Name << "\nmov eax, " << Name
-             << "_len\nmov ecx, SIZEOF " << Name << "\n";
-    Text << "ret\ndblist_probe ENDP\nEND\n";
-    return Text.str();
-}
 
 void AppendLittle32(TBytes& bytes, std::size_t value) {
     for (int Shift = 0; Shift < 32; Shift += 8)
@@ -526,23 +488,27 @@ void AppendLittle32(TBytes& bytes, std::size_t value) {
 class AssemblerNamesTest : public TScratchTest {
   protected:
     const std::vector<TTarget> Main{
-        {"NASM", {DBLIST_NASM, "-f", "elf64"}, false},
-        {"YASM", {DBLIST_YASM, "-f", "elf64"}, false},
-        {"llvm-ml 64-bit", {DBLIST_LLVM_ML, "-m64"}, true},
-        {"llvm-ml 32-bit", {DBLIST_LLVM_ML, "-m32"}, true},
+        {"NASM", "NASM", {DBLIST_NASM, "-f", "elf64"}},
+        {"YASM", "YASM", {DBLIST_YASM, "-f", "elf64"}},
+        {"llvm-ml 64-bit", "MASM", {DBLIST_LLVM_ML, "-m64"}},
+        {"llvm-ml 32-bit", "MASM", {DBLIST_LLVM_ML, "-m32"}},
     };
     // The output formats that have directives of their own.
     const std::vector<TTarget> OtherFormats{
-        {"NASM, bin", {DBLIST_NASM, "-f", "bin"}, false, true, false},
-        {"NASM, obj", {DBLIST_NASM, "-f", "obj"}, false, true, false},
-        {"NASM, win64", {DBLIST_NASM, "-f", "win64"}, false, false, false},
-        {"NASM, macho64", {DBLIST_NASM, "-f", "macho64"}, false, false, false},
-        {"YASM, bin", {DBLIST_YASM, "-f", "bin"}, false, true, false},
-        {"YASM, win64", {DBLIST_YASM, "-f", "win64"}, false, false, false},
-        {"YASM, macho64", {DBLIST_YASM, "-f", "macho64"}, false, false, false},
-        {"YASM, rdf", {DBLIST_YASM, "-f", "rdf"}, false, false, false},
-        {"YASM, xdf", {DBLIST_YASM, "-f", "xdf"}, false, false, false},
+        {"NASM, bin", "NASM", {DBLIST_NASM, "-f", "bin"}, true, false},
+        {"NASM, obj", "NASM", {DBLIST_NASM, "-f", "obj"}, true, false},
+        {"NASM, win64", "NASM", {DBLIST_NASM, "-f", "win64"}, false, false},
+        {"NASM, macho64", "NASM", {DBLIST_NASM, "-f", "macho64"}, false, false},
+        {"YASM, bin", "YASM", {DBLIST_YASM, "-f", "bin"}, true, false},
+        {"YASM, win64", "YASM", {DBLIST_YASM, "-f", "win64"}, false, false},
+        {"YASM, macho64", "YASM", {DBLIST_YASM, "-f", "macho64"}, false, false},
+        {"YASM, rdf", "YASM", {DBLIST_YASM, "-f", "rdf"}, false, false},
+        {"YASM, xdf", "YASM", {DBLIST_YASM, "-f", "xdf"}, false, false},
     };
+
+    std::string ListingFile(std::size_t at) const {
+        return File("l" + std::to_string(at) + ".asm");
+    }
 
     // Writes a listing of size bytes for each name, bypassing the name check.
     void WriteListings(const std::vector<std::string>& names, std::size_t size) {
@@ -552,27 +518,67 @@ class AssemblerNamesTest : public TScratchTest {
         for (std::size_t At = 0; At < names.size(); ++At) {
             TListingOptions Options;
             Options.Name = names[At];
-            WriteListing(File("source.bin"), File("l" + std::to_string(At) + ".asm"), Environment,
-                         Options);
+            WriteListing(File("source.bin"), ListingFile(At), Environment, Options);
         }
     }
 
     static TBytes Source(std::size_t size) { return RandomBytes(size, 247); }
+
+    // Each name is defined, used in an expression and exported by the
+    // wrapper, and loaded in code, as programs do.
+    std::string NasmWrapper(const std::vector<std::string>& names, const TTarget& target) const {
+        std::ostringstream Text;
+        if (target.ReadBack)
+            for (const std::string& Name : names)
+                Text << "global " << Name << ", " << Name << "_len\n";
+        Text << "section .data\n";
+        for (std::size_t At = 0; At < names.size(); ++At)
+            Text << "%include \"" << ListingFile(At) << "\"\ndblist_end_" << At << ":\nDD "
+                 << names[At] << "_len\nDD dblist_end_" << At << " - " << names[At] << "\n";
+        Text << "section .text\n" << (target.Bits16 ? "BITS 16\n" : "BITS 64\ndefault rel\n");
+        for (const std::string& Name : names)
+            Text << (target.Bits16 ? "mov si, " + Name : "lea rsi, [" + Name + "]") << "\nmov edx, "
+                 << Name << "_len\n";
+        return Text.str();
+    }
+
+    // The same for MASM, where a name over data also has a size; an empty
+    // listing's name is a label alone.
+    std::string MasmWrapper(const std::vector<std::string>& names, std::size_t size,
+                            const TTarget& target) const {
+        const bool Bits64 = target.Command.back() == "-m64";
+        std::ostringstream Text;
+        for (const std::string& Name : names)
+            Text << "PUBLIC " << Name << ", " << Name << "_len\n";
+        Text << ".data\n";
+        for (std::size_t At = 0; At < names.size(); ++At)
+            Text << "INCLUDE " << ListingFile(At) << "\ndblist_end_" << At << ":\nDD " << names[At]
+                 << "_len\nDD dblist_end_" << At << " - " << names[At] << "\n";
+        Text << ".code\ndblist_probe PROC\n";
+        for (const std::string& Name : names) {
+            Text << "lea " << (Bits64 ? "rdx" : "edx") << ", " << Name << "\nmov eax, " << Name
+                 << "_len\n";
+            if (size > 0)
+                Text << "mov ecx, SIZEOF " << Name << "\n";
+        }
+        Text << "ret\ndblist_probe ENDP\nEND\n";
+        return Text.str();
+    }
 
     // What target misreads in the listings of names: empty when each name
     // assembled silently, and, where read back, is exported at its data
     // with its length, over exactly the bytes listed.
     std::string Misreading(const std::vector<std::string>& names, std::size_t size,
                            const TTarget& target) {
-        const std::string Wrapper =
-            target.Masm ? MasmWrapper(names, target) : NasmWrapper(names, target);
+        const std::string Wrapper = target.Assembler == "MASM" ? MasmWrapper(names, size, target)
+                                                               : NasmWrapper(names, target);
         WriteBytes(Path("wrapper.asm"), TBytes(Wrapper.begin(), Wrapper.end()));
         std::filesystem::remove(Path("out.o"));
         std::vector<std::string> Arguments(target.Command.begin() + 1, target.Command.end());
-        if (target.Masm)
-            Arguments.insert(Arguments.end(), {"/c", "/Fo", "out.o", "wrapper.asm"});
+        if (target.Assembler == "MASM")
+            Arguments.insert(Arguments.end(), {"/c", "/Fo", File("out.o"), File("wrapper.asm")});
         else
-            Arguments.insert(Arguments.end(), {"-o", "out.o", "wrapper.asm"});
+            Arguments.insert(Arguments.end(), {"-o", File("out.o"), File("wrapper.asm")});
         const TProcessResult Result = RunProgram(target.Command[0], Arguments, Folder);
         if (Result.ExitCode != 0 || !Result.Out.empty() || !Result.Err.empty())
             return "exit " + std::to_string(Result.ExitCode) + ": " + Result.Out + Result.Err;
@@ -583,7 +589,7 @@ class AssemblerNamesTest : public TScratchTest {
 
     // Each name at its data, each length symbol its size, read with nm.
     std::string SymbolMisreading(const std::vector<std::string>& names, std::size_t size) {
-        const TProcessResult Symbols = RunProgram(DBLIST_NM, {"out.o"}, Folder);
+        const TProcessResult Symbols = RunProgram(DBLIST_NM, {File("out.o")}, Folder);
         std::map<std::string, std::uint64_t> Values;
         std::istringstream Lines(Symbols.Out);
         for (std::string Line; std::getline(Lines, Line);) {
@@ -606,7 +612,8 @@ class AssemblerNamesTest : public TScratchTest {
     // The data section: each listing's bytes and twice its length.
     std::string ByteMisreading(const std::vector<std::string>& names, std::size_t size) {
         std::filesystem::remove(Path("data.bin"));
-        RunProgram(DBLIST_OBJCOPY, {"-O", "binary", "-j", ".data", "out.o", "data.bin"}, Folder);
+        RunProgram(DBLIST_OBJCOPY, {"-O", "binary", "-j", ".data", File("out.o"), File("data.bin")},
+                   Folder);
         TBytes Expected;
         for (std::size_t At = 0; At < names.size(); ++At) {
             const TBytes Listed = Source(size);
@@ -621,14 +628,22 @@ class AssemblerNamesTest : public TScratchTest {
 
     // Whether any assembler misreads name alone, in a listing of 23 bytes or
     // of one (a macro may take one value as its argument), in any output.
-    bool AnyMisreads(const std::string& name) {
-        for (const std::vector<TTarget>* Targets : {&Main, &OtherFormats})
-            for (const std::size_t Size : {ListedSize, std::size_t{1}}) {
-                WriteListings({name}, Size);
-                for (const TTarget& Target : *Targets)
-                    if (!Misreading({name}, Size, Target).empty())
-                        return true;
-            }
+    // The assemblers that reason names are tried first: the likeliest to.
+    bool AnyMisreads(const std::string& name, const std::string& reason) {
+        const std::string Named = reason.substr(reason.rfind('\'') + 1);
+        std::vector<const TTarget*> Targets;
+        for (const std::vector<TTarget>* Group : {&Main, &OtherFormats})
+            for (const TTarget& Target : *Group)
+                Targets.push_back(&Target);
+        std::stable_partition(Targets.begin(), Targets.end(), [&](const TTarget* target) {
+            return Named.find(target->Assembler) != std::string::npos;
+        });
+        for (const std::size_t Size : {ListedSize, std::size_t{1}}) {
+            WriteListings({name}, Size);
+            for (const TTarget* Target : Targets)
+                if (!Misreading({name}, Size, *Target).empty())
+                    return true;
+        }
         return false;
     }
 };
@@ -639,8 +654,10 @@ TEST_F(AssemblerNamesTest, RefusedNamesAreMisreadByAnAssembler) {
     Refused.push_back(std::string(4095, 'a'));
     for (const std::string& Name : Refused) {
         const std::string Shown = Name.substr(0, 40);
-        EXPECT_TRUE(WhyNotPlainLabel(Name).has_value()) << Shown << " is accepted";
-        EXPECT_TRUE(AnyMisreads(Name)) << Shown << " is refused, yet every assembler takes it";
+        const std::optional<std::string> Why = WhyNotPlainLabel(Name);
+        EXPECT_TRUE(Why.has_value()) << Shown << " is accepted";
+        EXPECT_TRUE(AnyMisreads(Name, Why.value_or("")))
+            << Shown << " is refused, yet every assembler takes it";
     }
 }
 
@@ -653,8 +670,9 @@ TEST_F(AssemblerNamesTest, AcceptedNamesAssembleEverywhereOverTheirBytes) {
     // in the bytes.
     for (const std::size_t Size : {ListedSize, std::size_t{1}, std::size_t{0}}) {
         WriteListings(Accepted, Size);
-        for (const TTarget& Target : Main)
-            EXPECT_EQ(Misreading(Accepted, Size, Target), "") << Target.What << ", " << Size;
+        for (const std::vector<TTarget>* Targets : {&Main, &OtherFormats})
+            for (const TTarget& Target : *Targets)
+                EXPECT_EQ(Misreading(Accepted, Size, Target), "") << Target.What << ", " << Size;
     }
 }
 

@@ -29,8 +29,21 @@ TEST(AssemblerNames, SayWhyANameIsRefused) {
         {"__sect__", std::nullopt},
         {"align", "'align' is a standard macro in NASM and YASM, a directive in MASM"},
         {"sizeof", "'sizeof' is a keyword in MASM"},
+        {"xword", "'xword' is a keyword in MASM"},
+        // One kind to a word in each assembler, whatever its case.
+        {"END", "'END' is a directive in MASM"},
+        {"__NaN__", "'__NaN__' is a keyword in NASM"},
+        {"near", "'near' is a keyword in NASM, YASM and MASM"},
+        // What Microsoft's MASM alone reserves, kept by hand, in any case.
+        {"C", "'C' is a keyword in MASM"},
+        {"Flat", "'Flat' is a keyword in MASM"},
+        {"label", "'label' is a directive in MASM"},
+        {"movs", "'movs' is an instruction in MASM"},
+        {"syscall", "'syscall' is an instruction in NASM and YASM, a keyword in MASM"},
         // The first and the last word of a list.
         {"aaa", "'aaa' is an instruction in NASM and YASM"},
+        {"addr", "'addr' is a keyword in MASM"},
+        {"width", "'width' is a keyword in MASM"},
         {"zzz", std::nullopt},
         {std::string(LongestLabelName, 'a'), std::nullopt},
         {std::string(LongestLabelName + 1, 'a'),
