@@ -1,7 +1,8 @@
 // Names for listed data against the assemblers themselves: a name that
 // WhyNotPlainLabel accepts must assemble as a plain label in NASM, YASM and
 // MASM (llvm-ml, 64 and 32 bits), defining both symbols over exactly the
-// source's bytes; a name it refuses must be misread by at least one of them.
+// source's bytes; a name it refuses must be misread by at least one of them,
+// save what only Microsoft's own MASM refuses (see Ordinary).
 #include "AssemblerNames.h"
 #include "Listing.h"
 #include "Process.h"
