@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AssemblerNames.h"
+
 #include <charconv>
 
 namespace dblist {
@@ -61,18 +63,6 @@ std::int64_t ParseByteCount(const std::string& option, const std::string& text) 
     return Value;
 }
 
-bool IsIdentifier(const std::string& text) {
-    const auto Letter = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    };
-    if (text.empty() || !Letter(text[0]))
-        return false;
-    for (const char c : text)
-        if (!Letter(c) && !(c >= '0' && c <= '9'))
-            return false;
-    return true;
-}
-
 // A command that takes nothing else, such as --help.
 TCommandLine ActionAlone(TCommandLine::TAction action) {
     TCommandLine Command;
@@ -97,9 +87,8 @@ void SetValueOption(TCommandLine& command, TValueOption option, const std::strin
                     const std::string& value) {
     switch (option) {
     case TValueOption::Name:
-        if (!IsIdentifier(value))
-            throw EUsageError(name + " takes an assembler symbol ([A-Za-z_][A-Za-z0-9_]*), not '" +
-                              value + "'");
+        if (const std::optional<std::string> Why = WhyNotPlainLabel(value))
+            throw EUsageError(name + ": " + *Why + "; a name such as 'logo' would do");
         command.Name = value;
         break;
     case TValueOption::Offset:
