@@ -4,6 +4,7 @@
 #include "EInOutError.h"
 #include "Interruption.h"
 #include "Listing.h"
+#include "ListingText.h"
 #include "System.h"
 #include "TerminalProgress.h"
 
@@ -19,6 +20,7 @@ namespace {
 // writes into a file is removed again when it fails part-way.
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
+    Options.Format = command.Format;
     Options.Name = command.Name;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
@@ -27,6 +29,18 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     return Options;
 }
 
+// The clock of the header: SOURCE_DATE_EPOCH's instant, or by default now.
+TListingEnvironment ListingEnvironment(const TCommandLine& command) {
+    TListingEnvironment Environment;
+    if (command.SourceDateEpoch)
+        Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
+            return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
+        };
+    return Environment;
+}
+
+// The listing's size is that of a conversion now, as the header holds the
+// time (or SOURCE_DATE_EPOCH's).
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
@@ -34,13 +48,18 @@ void PrintInfo(const TCommandLine& command) {
     std::cout << "name: " << ShownFileName(Name) << "\nsize: " << Size
               << "\nestimate: " << EstimateListingSize(Size) << '\n'
               << std::flush;
+    std::cout << "listing: "
+              << WrittenListingSize(command.Source, Size, ListingEnvironment(command),
+                                    ListingOptions(command))
+              << '\n'
+              << std::flush;
 }
 
 // Converts as the command says; the exit status, which tells an interrupted
 // conversion from a finished one.
 int Convert(const TCommandLine& command) {
     CatchInterruptions();
-    TListingEnvironment Environment;
+    TListingEnvironment Environment = ListingEnvironment(command);
     TTerminalProgress Progress(std::cerr);
     const bool ShowProgress = StandardErrorIsTerminal();
     // Called after every read: the place to notice an interruption.
@@ -49,10 +68,6 @@ int Convert(const TCommandLine& command) {
             Progress.Update(Done, Total);
         return InterruptingSignal() == 0;
     };
-    if (command.SourceDateEpoch)
-        Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
-            return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
-        };
     if (command.Listing.empty())
         WriteListing(command.Source, *HostFileSystem().StandardOutput(), Environment,
                      ListingOptions(command));

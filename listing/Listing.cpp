@@ -137,6 +137,7 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
                              const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
     OpenSource(SourceFile, sourcePath, options);
+    RefuseOversizedSource(SourceFile, sourcePath, options);
     auto Listing = environment.Files->OpenListing(listingPath);
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();

@@ -156,18 +156,27 @@ TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
 }
 #endif
 
-TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
+// The header's size under SOURCE_DATE_EPOCH=1781512181, for a source name.
+std::size_t EpochHeaderSize(const std::string& name) {
+    return (";;Source File: " + name + " Generate Date: " + EpochText + "\r\n").size();
+}
+
+TEST_F(CliTest, InfoShowsNameSizeEstimateAndListingSize) {
     // A sparse file of 3 GiB and a bit: sizes past 32 bits cost no disk.
     WriteBytes(Path("big.bin"), {});
     std::filesystem::resize_file(Path("big.bin"), (3LL << 30) + 15);
     const struct {
         std::string Name, Text;
     } Cases[] = {
-        {"a.bin", "name: a.bin\nsize: 25\nestimate: 108\n"},
-        {"big.bin", "name: big.bin\nsize: 3221225487\nestimate: 17394617592\n"},
+        {"a.bin", "name: a.bin\nsize: 25\nestimate: 108\nlisting: " +
+                      std::to_string(EpochHeaderSize("a.bin") + Lines.size()) + "\n"},
+        // 322122548 whole lines of 54 characters and one of seven entries.
+        {"big.bin", "name: big.bin\nsize: 3221225487\nestimate: 17394617592\nlisting: " +
+                        std::to_string(EpochHeaderSize("big.bin") + 17394617592 + 39) + "\n"},
     };
     for (const auto& Case : Cases) {
-        const TProcessResult Result = Run({"--info", File(Case.Name)});
+        const TProcessResult Result =
+            Run({"--info", File(Case.Name)}, {"SOURCE_DATE_EPOCH=1781512181"});
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
         EXPECT_EQ(TextLines(Result.Out), Case.Text);
     }
@@ -225,15 +234,19 @@ TEST_F(CliTest, NamesAndSlices) {
     EXPECT_EQ(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
                              "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
 
-    const TProcessResult Info = Run({"--info", "-s", "3", "-l", "0x14", Source()});
-    EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\n");
+    const TProcessResult Info = Run({"--info", "-s", "3", "-l", "0x14", Source()}, Epoch);
+    EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\nlisting: " +
+                                       std::to_string(Header.size() + 2 * 54) + "\n");
 }
 
 TEST_F(CliTest, InfoOnASourcePast4GiB) {
     WriteSparseFile(Path("big.bin"), std::int64_t{5} << 30);
-    const TProcessResult Result = Run({"--info", File("big.bin")});
+    const TProcessResult Result =
+        Run({"--info", File("big.bin")}, {"SOURCE_DATE_EPOCH=1781512181"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    EXPECT_EQ(TextLines(Result.Out), "name: big.bin\nsize: 5368709120\nestimate: 28991029248\n");
+    EXPECT_EQ(TextLines(Result.Out),
+              "name: big.bin\nsize: 5368709120\nestimate: 28991029248\nlisting: " +
+                  std::to_string(EpochHeaderSize("big.bin") + 28991029248) + "\n");
 }
 
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
@@ -320,7 +333,6 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
         {{"-l", "12k", Source()}, {}, "-l takes a whole number of bytes"},
         {{"--length", "99999999999999999999", Source()}, {}, "--length takes a whole number"},
-        {{"--info", "-n", "x", Source()}, {}, "--name names the data of a listing"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments, Case.Variables);
