@@ -27,6 +27,25 @@ std::FILE* OpenFile(const std::filesystem::path& path, bool write) {
 
 } // namespace
 
+// Where two texts first differ: the line's number and both lines.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    const auto [Expected, Actual] =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto At = static_cast<std::size_t>(Expected - expected.begin());
+    const std::size_t LineStart = expected.rfind('\n', At == 0 ? 0 : At - 1);
+    const std::size_t From = LineStart == std::string::npos || At == 0 ? 0 : LineStart + 1;
+    const auto LineOf = [From](const std::string& text) {
+        return From >= text.size() ? std::string("(end)")
+                                   : text.substr(From, text.find('\n', From) - From);
+    };
+    return "first difference at character " + std::to_string(At) + ", line " +
+           std::to_string(std::count(expected.begin(),
+                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
+                          1) +
+           ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
+           (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
+}
+
 TBytes ReadBytes(const std::filesystem::path& path) {
     TBytes Bytes;
     if (std::FILE* In = OpenFile(path, false)) {

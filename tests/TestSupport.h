@@ -32,6 +32,10 @@ TBytes CountingBytes(std::size_t count);
 // by position: the oracle the fast writer is held to.
 std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>& blockSizes = {});
 
+// Where two texts first differ: the line's number and both lines, for a
+// test that compares texts too large to print whole.
+std::string FirstDifference(const std::string& expected, const std::string& actual);
+
 // Paths as the program's file functions take them (UTF-8 on Windows, bytes
 // as they are on POSIX), and back.
 std::string PathText(const std::filesystem::path& path);

@@ -239,6 +239,31 @@ TEST_F(CliTest, NamesAndSlices) {
                                        std::to_string(Header.size() + 2 * 54) + "\n");
 }
 
+TEST_F(CliTest, InfoGivesTheSizeOfTheListingEachFormatWrites) {
+    WriteBytes(Path("b.bin"), RandomBytes(4099, 7));
+    const std::vector<std::vector<std::string>> Choices = {
+        {},
+        {"-n", "logo", "-c", "7"},
+        {"-f", "nasm"},
+        {"-f", "masm", "-c", "3"},
+        {"-f", "gas"},
+        {"-f", "c", "--const", "--align", "8"},
+    };
+    for (const auto& Choice : Choices)
+        for (const std::string Name : {"a.bin", "b.bin"}) {
+            std::vector<std::string> Arguments = Choice;
+            Arguments.insert(Arguments.end(), {File(Name), File("out.txt")});
+            ASSERT_EQ(Run(Arguments, {"SOURCE_DATE_EPOCH=1781512181"}).ExitCode, 0);
+            Arguments = Choice;
+            Arguments.insert(Arguments.end(), {"--info", File(Name)});
+            const TProcessResult Info = Run(Arguments, {"SOURCE_DATE_EPOCH=1781512181"});
+            EXPECT_NE(TextLines(Info.Out).find(
+                          "\nlisting: " + std::to_string(ReadBytes(Path("out.txt")).size()) + "\n"),
+                      std::string::npos)
+                << ::testing::PrintToString(Choice) << " " << Name << ": " << Info.Out;
+        }
+}
+
 TEST_F(CliTest, InfoOnASourcePast4GiB) {
     WriteSparseFile(Path("big.bin"), std::int64_t{5} << 30);
     const TProcessResult Result =
@@ -329,6 +354,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name=__SECT__", Source()}, {}, "--name: '__SECT__' is a standard macro in NASM"},
         {{"-n", std::string(244, 'n'), Source()}, {}, "-n: a name of 244 characters is too long"},
         {{Source(), "-n"}, {}, "-n needs a value"},
+        {{"-f", "pdf", Source()}, {}, "-f takes db, nasm, masm, gas or c, not 'pdf'"},
+        {{"-f", "c", "-n", "int", Source()}, {}, "-n: 'int' is a keyword in C or C++"},
         {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
         {{"-l", "12k", Source()}, {}, "-l takes a whole number of bytes"},

@@ -3,7 +3,7 @@
 // to a plain reference written position by position.
 #include "DbFormatter.h"
 #include "LineFormatter.h"
-#include "TestSupport.h"
+#include "ListingTestSupport.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,44 +28,6 @@ const TNamedSpelling Spellings[] = {
      {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
       "</end sixteen!!>", "", true}},
 };
-
-// The text of bytes as one block, written the plain way.
-std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns, const TBytes& bytes,
-                           TBlockPlace place) {
-    std::string Text;
-    for (std::size_t At = 0; At < bytes.size(); ++At) {
-        if (At % columns == 0)
-            Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
-                                                           : spelling.LineStart;
-        const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-        Text += spelling.EntryPrefix;
-        Text += Digits[bytes[At] >> 4];
-        Text += Digits[bytes[At] & 15];
-        Text += spelling.EntrySuffix;
-        const bool LineEnds = At % columns == columns - 1 || At + 1 == bytes.size();
-        Text += LineEnds ? spelling.LineEnd : spelling.Separator;
-    }
-    return Text;
-}
-
-// Where two texts first differ: the line's number and both lines.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-    const auto [Expected, Actual] =
-        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-    const auto At = static_cast<std::size_t>(Expected - expected.begin());
-    const std::size_t LineStart = expected.rfind('\n', At == 0 ? 0 : At - 1);
-    const std::size_t From = LineStart == std::string::npos || At == 0 ? 0 : LineStart + 1;
-    const auto LineOf = [From](const std::string& text) {
-        return From >= text.size() ? std::string("(end)")
-                                   : text.substr(From, text.find('\n', From) - From);
-    };
-    return "first difference at character " + std::to_string(At) + ", line " +
-           std::to_string(std::count(expected.begin(),
-                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
-                          1) +
-           ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
-           (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
-}
 
 // A formatter for each kernel this processor runs, portable one first.
 std::vector<TLineFormatter> EveryKernel(const TLineSpelling& spelling, std::size_t columns) {
