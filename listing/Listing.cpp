@@ -33,7 +33,14 @@ class TSlicedInput final : public TInputFile {
     TSlicedInput(std::unique_ptr<TInputFile> input, std::int64_t offset,
                  std::optional<std::int64_t> length)
         : Input(std::move(input)), Offset(offset), Length(length) {
-        Input->Skip(Offset);
+        // A part that begins at or past the end of a file is empty, and
+        // nothing is skipped: file systems refuse to seek far enough (ext4
+        // past 16 TiB).
+        const std::int64_t Whole = Input->Size();
+        if (Whole != UnknownSize && Offset >= Whole)
+            Length = 0;
+        else
+            Input->Skip(Offset);
     }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
