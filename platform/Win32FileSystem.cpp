@@ -236,11 +236,12 @@ TFileSystem& HostFileSystem() {
     return Files;
 }
 
-// Windows paths: the name follows the last '\' or ':'; '/' is no separator.
-// The path is UTF-8, where neither character can be part of another, so a
+// Windows paths: the name follows the last '\', '/' or ':', as the system
+// takes '/' for '\' (CMake and scripts write paths with it). The path is
+// UTF-8, where none of them can be part of another character, so a
 // double-byte character never splits a name here.
 std::string ExtractFileName(const std::string& path) {
-    const auto Separator = path.find_last_of("\\:");
+    const auto Separator = path.find_last_of("\\/:");
     return Separator == std::string::npos ? path : path.substr(Separator + 1);
 }
 

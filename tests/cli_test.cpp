@@ -4,6 +4,7 @@
 #include "Process.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <regex>
 
 #ifndef _WIN32
@@ -243,6 +244,26 @@ TEST_F(CliTest, NamesAndSlices) {
         const TProcessResult Info = Run(Arguments);
         EXPECT_EQ(Info.ExitCode, 0) << Info.Err;
         EXPECT_EQ(TextLines(Info.Out), Case.Text) << Case.Options[1];
+    }
+}
+
+TEST_F(CliTest, TwoBuildFoldersGiveTheSameListing) {
+    // Absolute paths with forward slashes, as CMake passes them, on Windows
+    // too: only the file name reaches the header.
+    const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781512181"};
+    const std::string Expected =
+        ";;Source File: a.bin Generate Date: " + EpochText + "\r\n" + Lines;
+    for (const char* Build : {"one/build", "another/place/build"}) {
+        std::filesystem::create_directories(Path(Build));
+        std::filesystem::copy_file(Path("a.bin"), Path(Build) / "a.bin");
+        std::string Slashed = File(Build);
+        std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
+        TProcessResult Result = Run({Slashed + "/a.bin"}, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(Result.Out, Expected) << Build;
+        Result = Run({Slashed + "/a.bin", Slashed + "/a.asm"}, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_EQ(ReadText(Path(Build) / "a.asm"), Expected) << Build;
     }
 }
 
