@@ -161,13 +161,21 @@ void OpenSource(TSourceFile& source, const std::string& sourcePath,
         source.Slice(options.Offset, options.Length);
 }
 
-// Removes a listing that a failure left unfinished. The failure is what the
-// user needs to hear of, so a listing that cannot be removed is left be.
-void RemoveUnfinished(TFileSystem& files, const std::string& listingPath) {
-    try {
-        files.Remove(listingPath);
-    } catch (const EInOutError&) {
-    }
+// The listing written beside its name and put in its place once complete,
+// after the source is closed: a failure anywhere, or a cancellation, leaves
+// the previous file under the name.
+TListingOutcome ReplaceListingWhole(TSourceFile& source, const std::string& sourcePath,
+                                    const std::string& listingPath,
+                                    const TListingEnvironment& environment,
+                                    const TListingOptions& options) {
+    const auto Listing = environment.Files->OpenListingReplacement(listingPath);
+    RefuseSameFile(source, *Listing, listingPath);
+    const TListingOutcome Outcome =
+        WriteListingText(source, *Listing, sourcePath, environment, options);
+    source.Close();
+    if (Outcome == TListingOutcome::Written)
+        Listing->Close();
+    return Outcome;
 }
 
 } // namespace
@@ -231,24 +239,18 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
                              const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
     OpenSource(SourceFile, sourcePath, options);
+    if (options.ReplaceWhole)
+        return ReplaceListingWhole(SourceFile, sourcePath, listingPath, environment, options);
     auto Listing = environment.Files->OpenListing(listingPath);
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();
     // Only a plain file is removed: never a device such as /dev/null, nor
     // what a link leads to.
     const bool Removable = Listing->IsPlainFile();
-    TListingOutcome Outcome = TListingOutcome::Written;
-    try {
-        Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment, options);
-        Listing->Close();
-        SourceFile.Close();
-    } catch (const EInOutError&) {
-        if (options.RemoveOnFailure && Removable) {
-            Listing.reset();
-            RemoveUnfinished(*environment.Files, listingPath);
-        }
-        throw;
-    }
+    const TListingOutcome Outcome =
+        WriteListingText(SourceFile, *Listing, sourcePath, environment, options);
+    Listing->Close();
+    SourceFile.Close();
     if (Outcome == TListingOutcome::Cancelled && Removable)
         environment.Files->Remove(listingPath);
     return Outcome;
