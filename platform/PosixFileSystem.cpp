@@ -369,6 +369,17 @@ void TakeOwnerAndMode(int fd, const struct stat& old, const std::string& listing
         RaiseFromErrno(listing);
 }
 
+// Sets bytes just written on their way to the disk, without waiting: the
+// disk works while the next part is formatted, and the sync before a
+// replacement takes its name, which no signal interrupts, has little left to
+// wait for. Where the system cannot, the sync does it all.
+void StartWriteBack([[maybe_unused]] int fd, [[maybe_unused]] off_t start,
+                    [[maybe_unused]] off_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, start, length, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 // So that the folder's new entry outlives a power cut. Some file systems
 // cannot sync a folder; the listing is in place all the same.
 void SyncFolderOf(const std::string& path) {
@@ -414,7 +425,11 @@ class TPosixListingReplacement final : public TOutputFile {
             Abandon();
     }
 
-    void Write(std::span<const char> data) override { WriteAll(Temporary.Fd, data, Listing.Path); }
+    void Write(std::span<const char> data) override {
+        WriteAll(Temporary.Fd, data, Listing.Path);
+        StartWriteBack(Temporary.Fd, Written, static_cast<off_t>(data.size()));
+        Written += static_cast<off_t>(data.size());
+    }
     // The replacement starts empty.
     void Truncate() override {}
     TFileIdentity Identity() override {
@@ -458,6 +473,7 @@ class TPosixListingReplacement final : public TOutputFile {
     std::string Target, TemporaryPath;
     TDescriptor Temporary;
     std::optional<TInterruptionGuard> Guard;
+    off_t Written = 0;
     bool Committed = false;
 };
 
