@@ -11,6 +11,8 @@ namespace {
 
 enum TStage : int {
     Unguarded,
+    // A guard is taking the stages over: its temporary is not told yet.
+    Claiming,
     Writing,
     // The program is putting the temporary in the listing's place, or
     // removing it: an interruption waits for the outcome.
@@ -31,15 +33,26 @@ static_assert(std::atomic<int>::is_always_lock_free &&
                   std::atomic<const char*>::is_always_lock_free,
               "signal handlers may use lock-free atomics only");
 
-// Leaves the writing stage for next; false when a handler left it first.
-bool LeaveWriting(TStage next) {
-    int Expected = Writing;
-    return Stage.compare_exchange_strong(Expected, next);
+bool Step(TStage from, TStage to) {
+    int Expected = from;
+    return Stage.compare_exchange_strong(Expected, to);
+}
+
+// Leaves the writing stage for next. Only a handler can have left it first;
+// it is ending the program.
+void LeaveWriting(TStage next) {
+    if (!Step(Writing, next))
+        host::AwaitTheEnd();
 }
 
 } // namespace
 
-TInterruptionGuard::TInterruptionGuard(const std::string& temporaryPath) {
+// No other replacement may be under way: one that ended, by its commit or
+// abandonment, leaves the stages free.
+TInterruptionGuard::TInterruptionGuard(const std::string& temporaryPath)
+    : Owner(Step(Unguarded, Claiming) || Step(Committed, Claiming)) {
+    if (!Owner)
+        return;
     Temporary.store(temporaryPath.c_str());
     Waiting.store(0);
     Stage.store(Writing);
@@ -47,11 +60,13 @@ TInterruptionGuard::TInterruptionGuard(const std::string& temporaryPath) {
 }
 
 void TInterruptionGuard::BeginCommit() {
-    if (!LeaveWriting(Committing))
-        host::AwaitTheEnd();
+    if (Owner)
+        LeaveWriting(Committing);
 }
 
 void TInterruptionGuard::EndCommit(bool committed) {
+    if (!Owner)
+        return;
     if (committed) {
         Stage.store(Committed);
         return;
@@ -62,11 +77,13 @@ void TInterruptionGuard::EndCommit(bool committed) {
 }
 
 void TInterruptionGuard::BeginAbandon() {
-    if (!LeaveWriting(Abandoning))
-        host::AwaitTheEnd();
+    if (Owner)
+        LeaveWriting(Abandoning);
 }
 
 void TInterruptionGuard::EndAbandon() {
+    if (!Owner)
+        return;
     Stage.store(Unguarded);
     host::DisarmHandlers();
     if (const int Signal = Waiting.exchange(0))
@@ -84,7 +101,7 @@ void OnInterruption(int signal) {
             host::EndWithSuccess();
         if (Seen == EndingOnSignal)
             host::AwaitTheEnd();
-        if (Seen == Unguarded)
+        if (Seen == Unguarded || Seen == Claiming)
             host::EndBySignal(signal);
         // Left to the step under way, which looks for it when it ends; one
         // waiting already is enough.

@@ -10,8 +10,9 @@ namespace dblist {
 // While a guard lives, an interruption removes the guarded temporary file
 // before it ends the program (the listing keeps its previous contents),
 // unless the temporary has already taken the listing's name: the program then
-// ends with success. One replacement is guarded at a time, as the program
-// makes one. Without EndOnInterruption a guard only keeps its stages.
+// ends with success. One replacement is guarded at a time, as dblist-cli
+// makes one; a guard made while another is under way guards nothing.
+// Without EndOnInterruption a guard only keeps its stages.
 class TInterruptionGuard {
   public:
     // temporaryPath must outlive the guard.
@@ -29,6 +30,9 @@ class TInterruptionGuard {
     // go of it; a waiting interruption then ends the program.
     void BeginAbandon();
     void EndAbandon();
+
+  private:
+    const bool Owner;
 };
 
 // For the host's handler: an interrupting signal has arrived, on whichever

@@ -126,6 +126,27 @@ TEST_F(ListingReplaceTest, ASecondConversionIntoTheListingIsRefusedUntilTheFirst
     }
 }
 
+TEST_F(ListingReplaceTest, ReplacementsOfTwoListingsAtOnce) {
+    // One after the other, and one while the other is under way: each ends
+    // as it would alone, in either order.
+    WriteBytes(Path("a.bin"), CountingBytes(25));
+    const std::string Complete = Header("a.bin") + ReferenceDbLines(CountingBytes(25));
+    for (const bool FirstCompletes : {true, false}) {
+        WriteText("one.asm", OldListing);
+        WriteText("two.asm", OldListing);
+        auto First = HostFileSystem().OpenListingReplacement(File("one.asm"));
+        First->Write({Complete.data(), Complete.size()});
+        WriteListing(File("a.bin"), File("two.asm"), FixedClock(), Whole());
+        if (FirstCompletes)
+            First->Close();
+        First.reset();
+        EXPECT_EQ(Held("one.asm"), FirstCompletes ? Complete : OldListing);
+        EXPECT_EQ(Held("two.asm"), Complete);
+        EXPECT_FALSE(PartLeft("one.asm"));
+        EXPECT_FALSE(PartLeft("two.asm"));
+    }
+}
+
 TEST_F(ListingReplaceTest, WhatAKilledConversionLeftIsClearedByTheNext) {
     WriteBytes(Path("a.bin"), CountingBytes(25));
     WriteText("out.asm", OldListing);
