@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "Process.h"
 #include "TestSupport.h"
+#include "TextDifference.h"
 
 #include <csignal>
 #include <random>
@@ -48,20 +49,18 @@ class CliInterruptionTest : public TScratchTest {
     }
 
     // Feeds bytes, which are more than one read takes, to a conversion of
-    // standard input and waits until it has written the first part of its
-    // listing (to the file where it writes it, whichever that is) and waits
-    // for more input.
+    // standard input, whose input then stays open, and waits until it has
+    // written the first part of its listing (to the file where it writes it,
+    // whichever of files that is).
     static void StopPartWay(TCliProcess& cli, const TBytes& bytes,
                             const std::vector<std::string>& files) {
         ASSERT_TRUE(cli.Feed(Text(bytes)));
-        const auto Written = [&] {
+        ASSERT_TRUE(WaitFor([&] {
             for (const std::string& File : files)
                 if (SizeOf(File) > OldListing.size())
                     return true;
             return false;
-        };
-        ASSERT_TRUE(WaitFor([&] { return Written() && cli.BlockedIn() == SYS_read; }))
-            << "the conversion wrote nothing, or did not wait for its input";
+        })) << "the conversion wrote nothing";
     }
 
     // How long a conversion of the file at source into listing takes here and
@@ -76,14 +75,11 @@ class CliInterruptionTest : public TScratchTest {
     }
 };
 
-// Waiting on a process that the kernel runs for another processor, /proc
-// shows the emulator's system calls: these cases run on the host.
-#define SKIP_UNDER_AN_EMULATOR()                                                                   \
-    if (ProgramEmulator[0] != '\0')                                                                \
-    GTEST_SKIP() << "/proc shows the emulator's system calls, not the program's"
-
 TEST_F(CliInterruptionTest, SignalsEndAConversionWaitingOnAPipeOrAFifo) {
-    SKIP_UNDER_AN_EMULATOR();
+    // For a program that the kernel runs for another processor, /proc shows
+    // the emulator's system calls: the host build tells where it waits.
+    if (ProgramEmulator[0] != '\0')
+        GTEST_SKIP() << "/proc shows the emulator's system calls, not the program's";
     WriteBytes(Path("a.bin"), CountingBytes(25));
     ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
     const struct { int Signal, Status; } Signals[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
@@ -108,7 +104,7 @@ TEST_F(CliInterruptionTest, SignalsEndAConversionWaitingOnAPipeOrAFifo) {
             Conversion.Signal(Signal.Signal);
             EXPECT_EQ(Conversion.Wait(), Signal.Status) << Case;
             EXPECT_EQ(Conversion.Err(), "") << Case;
-            EXPECT_EQ(ReadText(Path("out.asm")), OldListing) << Case;
+            EXPECT_TRUE(SameText(ReadText(Path("out.asm")), OldListing)) << Case;
             EXPECT_FALSE(PartLeft("out.asm")) << Case;
             EXPECT_EQ(std::filesystem::status(Path("fifo")).type(),
                       std::filesystem::file_type::fifo)
@@ -118,7 +114,6 @@ TEST_F(CliInterruptionTest, SignalsEndAConversionWaitingOnAPipeOrAFifo) {
 }
 
 TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkStays) {
-    SKIP_UNDER_AN_EMULATOR();
     std::filesystem::create_directory(Path("sub"));
     WriteText(Path("sub/real.asm"), OldListing);
     std::filesystem::create_symlink("sub/real.asm", Path("link.asm"));
@@ -139,7 +134,7 @@ TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkSta
         EXPECT_EQ(Conversion.Wait(), 143);
     }
     LinkStays("stopped");
-    EXPECT_EQ(ReadText(Path("sub/real.asm")), OldListing);
+    EXPECT_TRUE(SameText(ReadText(Path("sub/real.asm")), OldListing));
 
     {
         TCliProcess Conversion(Cli(), {"-", File("link.asm")}, Folder);
@@ -148,11 +143,10 @@ TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkSta
         EXPECT_EQ(Conversion.Wait(), 0) << Conversion.Err();
     }
     LinkStays("finished");
-    EXPECT_TRUE(ReadText(Path("sub/real.asm")) == StdinListing(Bytes));
+    EXPECT_TRUE(SameText(ReadText(Path("sub/real.asm")), StdinListing(Bytes)));
 }
 
 TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
-    SKIP_UNDER_AN_EMULATOR();
     WriteText(Path("out.asm"), OldListing);
     std::filesystem::create_hard_link(Path("out.asm"), Path("other.asm"));
     const TBytes Bytes = RandomBytes(300'000, 32);
@@ -163,7 +157,7 @@ TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
         Conversion.Signal(SIGTERM);
         EXPECT_EQ(Conversion.Wait(), 143);
     }
-    EXPECT_EQ(ReadText(Path("out.asm")), OldListing);
+    EXPECT_TRUE(SameText(ReadText(Path("out.asm")), OldListing));
     EXPECT_TRUE(std::filesystem::equivalent(Path("out.asm"), Path("other.asm")));
     EXPECT_FALSE(PartLeft("out.asm"));
 
@@ -173,12 +167,11 @@ TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
         Conversion.EndInput();
         EXPECT_EQ(Conversion.Wait(), 0) << Conversion.Err();
     }
-    EXPECT_TRUE(ReadText(Path("out.asm")) == StdinListing(Bytes));
-    EXPECT_EQ(ReadText(Path("other.asm")), OldListing);
+    EXPECT_TRUE(SameText(ReadText(Path("out.asm")), StdinListing(Bytes)));
+    EXPECT_TRUE(SameText(ReadText(Path("other.asm")), OldListing));
 }
 
 TEST_F(CliInterruptionTest, FoldersWhereTheListingCannotBeReplaced) {
-    SKIP_UNDER_AN_EMULATOR();
     if (::geteuid() != 0)
         GTEST_SKIP() << "the cases run dblist-cli as another user, which needs root";
     // The program runs as nobody, from a copy in the scratch folder, which
@@ -225,7 +218,7 @@ TEST_F(CliInterruptionTest, FoldersWhereTheListingCannotBeReplaced) {
                       "dblist-cli: " + File(Case.Listing) + ": File access denied.\n")
                 << Case.Listing;
         }
-        EXPECT_EQ(ReadText(Path(Case.Listing)), OldListing) << Case.Listing;
+        EXPECT_TRUE(SameText(ReadText(Path(Case.Listing)), OldListing)) << Case.Listing;
         EXPECT_FALSE(PartLeft(Case.Listing)) << Case.Listing;
     }
 }
@@ -266,14 +259,14 @@ TEST_F(CliInterruptionTest, SigkillAtAnyMomentLeavesTheOldOrTheCompleteListing) 
             EXPECT_TRUE(Left == OldListing || Left == Complete)
                 << Case << ": a listing of " << Left.size() << " bytes";
             if (Status == 0) {
-                EXPECT_TRUE(Left == Complete) << Case << ": exit 0";
+                EXPECT_TRUE(SameText(Left, Complete)) << Case << ": exit 0";
             }
         }
         // The next conversion into the listing is not hindered by what the
         // killed one left, and leaves nothing itself.
         TCliProcess Next(Cli(), {File("a.bin"), File("out.asm")}, Folder);
         EXPECT_EQ(Next.Wait(), 0) << Case << ": " << Next.Err();
-        EXPECT_TRUE(ReadText(Path("out.asm")) == Complete) << Case;
+        EXPECT_TRUE(SameText(ReadText(Path("out.asm")), Complete)) << Case;
         EXPECT_FALSE(PartLeft("out.asm")) << Case;
     }
 }

@@ -4,9 +4,9 @@
 #include "CliProcess.h"
 #include "ListingTestSupport.h"
 #include "Process.h"
+#include "TextDifference.h"
 
 #include <csignal>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,8 +105,6 @@ TEST_F(ListingLockTest, SecondConversionIntoAListingBeingWrittenFails) {
 }
 
 TEST_F(ListingLockTest, SecondDblistCliIsRefusedWhileTheFirstReplacesTheListing) {
-    if (ProgramEmulator[0] != '\0')
-        GTEST_SKIP() << "/proc shows the emulator's system calls, not the program's";
     const std::string Old = "the listing of yesterday";
     const TBytes Source = RandomBytes(300'000, 9);
     const std::string Bytes(Source.begin(), Source.end());
@@ -122,31 +120,31 @@ TEST_F(ListingLockTest, SecondDblistCliIsRefusedWhileTheFirstReplacesTheListing)
     for (const bool FirstFinishes : {true, false}) {
         WriteBytes(Path("same.asm"), TBytes(Old.begin(), Old.end()));
         TCliProcess First(Cli, {"-", File("same.asm")}, Folder);
-        // Its first part written, the first waits for more input.
+        // The first has written its first part; its input stays open.
         ASSERT_TRUE(First.Feed(Bytes));
         ASSERT_TRUE(WaitFor([&] {
-            return (std::filesystem::exists(Part) || ReadText(Path("same.asm")) != Old) &&
-                   First.BlockedIn() == SYS_read;
+            return ReadText(PathFrom(Part)).size() > Old.size() ||
+                   ReadText(Path("same.asm")) != Old;
         }));
-        EXPECT_EQ(ReadText(Path("same.asm")), Old) << "the listing's name holds a part";
+        EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old)) << "the listing's name holds a part";
 
         for (const char* Name : {"same.asm", "alias.asm"}) {
             const TProcessResult Second =
                 RunProgram(Cli, {File("b.bin"), File(Name)}, Folder, {"LC_ALL=C"});
             EXPECT_EQ(Second.ExitCode, 1) << Name;
             EXPECT_EQ(Second.Err, "dblist-cli: " + File(Name) + ": " + LockedText + "\n");
-            EXPECT_EQ(ReadText(Path("same.asm")), Old) << Name;
+            EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old)) << Name;
         }
 
         if (FirstFinishes) {
             First.EndInput();
             EXPECT_EQ(First.Wait(), 0) << First.Err();
-            EXPECT_TRUE(ReadText(Path("same.asm")) ==
-                        EpochHeader("stdin") + ReferenceDbLines(Source));
+            EXPECT_TRUE(SameText(ReadText(Path("same.asm")),
+                                 EpochHeader("stdin") + ReferenceDbLines(Source)));
         } else {
             First.Signal(SIGTERM);
             EXPECT_EQ(First.Wait(), 143);
-            EXPECT_EQ(ReadText(Path("same.asm")), Old);
+            EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old));
         }
         EXPECT_FALSE(std::filesystem::exists(Part));
         // The first done, the second may write the listing.

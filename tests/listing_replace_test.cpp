@@ -2,11 +2,13 @@
 // until the new listing is complete its name holds the previous file (or
 // nothing), and no file of the conversion's own stays beside it.
 #include "ListingTestSupport.h"
+#include "TextDifference.h"
 
 namespace dblist::test {
 namespace {
 
 const std::string OldListing = "the listing of yesterday\r\n";
+const std::string NoFile = "(no file)";
 
 TListingOptions Whole() {
     TListingOptions Options;
@@ -22,11 +24,9 @@ class ListingReplaceTest : public WriteListingTest {
     bool PartLeft(const std::string& listing) const {
         return std::filesystem::exists(PathFrom(ListingReplacementPath(File(listing))));
     }
-    // What the listing's name holds: its text, or nullopt for no file.
-    std::optional<std::string> Held(const std::string& listing) const {
-        if (!std::filesystem::exists(Path(listing)))
-            return std::nullopt;
-        return ReadText(Path(listing));
+    // What the listing's name holds: its text, or NoFile.
+    std::string Held(const std::string& listing) const {
+        return std::filesystem::exists(Path(listing)) ? ReadText(Path(listing)) : NoFile;
     }
 };
 
@@ -36,26 +36,26 @@ TEST_F(ListingReplaceTest, TheNameHoldsThePreviousFileOrTheCompleteListing) {
     enum class TEnd { Completes, Cancelled, SourceShrinks };
     const struct {
         const char* What;
-        std::optional<std::string> Before;
+        std::string Before;
         TEnd End;
     } Cases[] = {
         {"replaced", OldListing, TEnd::Completes},
-        {"made", std::nullopt, TEnd::Completes},
+        {"made", NoFile, TEnd::Completes},
         {"replacement cancelled", OldListing, TEnd::Cancelled},
-        {"new listing cancelled", std::nullopt, TEnd::Cancelled},
+        {"new listing cancelled", NoFile, TEnd::Cancelled},
         {"replacement failed", OldListing, TEnd::SourceShrinks},
-        {"new listing failed", std::nullopt, TEnd::SourceShrinks},
+        {"new listing failed", NoFile, TEnd::SourceShrinks},
     };
     for (const auto& Case : Cases) {
         WriteBytes(Path("a.bin"), Source);
         std::filesystem::remove(Path("out.asm"));
-        if (Case.Before)
-            WriteText("out.asm", *Case.Before);
+        if (Case.Before != NoFile)
+            WriteText("out.asm", Case.Before);
         TListingEnvironment Environment = FixedClock();
         int Reads = 0;
         // After every read, while the listing is being written.
         Environment.Progress = [&](std::int64_t, std::int64_t) {
-            EXPECT_EQ(Held("out.asm"), Case.Before) << Case.What << ", read " << Reads;
+            EXPECT_TRUE(SameText(Held("out.asm"), Case.Before)) << Case.What << ", read " << Reads;
             EXPECT_TRUE(PartLeft("out.asm")) << Case.What << ": where is the listing written?";
             if (++Reads == 2 && Case.End == TEnd::SourceShrinks)
                 std::filesystem::resize_file(Path("a.bin"), 0);
@@ -71,7 +71,7 @@ TEST_F(ListingReplaceTest, TheNameHoldsThePreviousFileOrTheCompleteListing) {
                                                   : TListingOutcome::Cancelled)
                 << Case.What;
         }
-        EXPECT_TRUE(Held("out.asm") == (Case.End == TEnd::Completes ? Complete : Case.Before))
+        EXPECT_TRUE(SameText(Held("out.asm"), Case.End == TEnd::Completes ? Complete : Case.Before))
             << Case.What;
         EXPECT_FALSE(PartLeft("out.asm")) << Case.What;
     }
@@ -103,7 +103,7 @@ TEST_F(ListingReplaceTest, ASecondConversionIntoTheListingIsRefusedUntilTheFirst
         std::filesystem::remove(Path("out.asm"));
         if (Existed)
             WriteText("out.asm", OldListing);
-        const std::optional<std::string> Before = Held("out.asm");
+        const std::string Before = Held("out.asm");
         auto First = HostFileSystem().OpenListingReplacement(File("out.asm"));
         const auto Refused = [&](const TListingOptions& options) {
             return RaisedBy([&] {
