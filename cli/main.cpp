@@ -10,11 +10,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string_view>
 
 using namespace dblist;
 
 namespace {
+
+// Standard output and error go through the C library: the C++ streams'
+// set-up alone would take longer than converting a small file.
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
 
 // The options of a conversion the command asks for. A listing file is
 // replaced whole or not at all, so that no build step takes in a part of one,
@@ -46,14 +53,13 @@ void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
-    std::cout << "name: " << ShownFileName(Name) << "\nsize: " << Size
-              << "\nestimate: " << EstimateListingSize(Size) << '\n'
-              << std::flush;
-    std::cout << "listing: "
-              << WrittenListingSize(command.Source, Size, ListingEnvironment(command),
-                                    ListingOptions(command))
-              << '\n'
-              << std::flush;
+    Print(stdout, "name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
+                      "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
+    Print(stdout,
+          "listing: " +
+              std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
+                                                ListingOptions(command))) +
+              '\n');
 }
 
 // Converts as the command says. An interruption ends the program on the
@@ -62,7 +68,7 @@ void PrintInfo(const TCommandLine& command) {
 void Convert(const TCommandLine& command) {
     EndOnInterruption();
     TListingEnvironment Environment = ListingEnvironment(command);
-    TTerminalProgress Progress(std::cerr);
+    TTerminalProgress Progress([](const std::string& Text) { Print(stderr, Text); });
     if (StandardErrorIsTerminal())
         Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
             Progress.Update(Done, Total);
@@ -110,8 +116,8 @@ void ReportFailure(const EInOutError& error) {
     const std::string& Reason = error.SystemReason();
     const std::string Text = Reason.empty() ? WithFullStop(error.what())
                                             : std::string(error.what()) + " (" + Reason + ").";
-    std::cerr << "dblist-cli: " << EscapedForTerminal(error.FileName()) << ": "
-              << EscapedForTerminal(Text) << '\n';
+    Print(stderr, "dblist-cli: " + EscapedForTerminal(error.FileName()) + ": " +
+                      EscapedForTerminal(Text) + '\n');
 }
 
 } // namespace
@@ -123,10 +129,10 @@ int main(int argc, char** argv) {
                                                       EnvironmentVariable("SOURCE_DATE_EPOCH"));
         switch (Command.Action) {
         case TCommandLine::TAction::Help:
-            std::cout << UsageText;
+            Print(stdout, UsageText);
             break;
         case TCommandLine::TAction::Version:
-            std::cout << "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE;
+            Print(stdout, "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE);
             break;
         case TCommandLine::TAction::Info:
             PrintInfo(Command);
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {
-        std::cerr << "dblist-cli: " << Error.what() << "\n\n" << UsageText;
+        Print(stderr, "dblist-cli: " + std::string(Error.what()) + "\n\n" + UsageText);
         return 2;
     } catch (const EInOutError& Error) {
         ReportFailure(Error);
