@@ -14,9 +14,10 @@ const char UsageText[] =
     "\n"
     "Writes SOURCE as assembler or C source to LISTING (created or replaced),\n"
     "or to standard output when LISTING is missing or '-'. SOURCE '-' reads\n"
-    "standard input. A conversion into LISTING that fails or is interrupted\n"
-    "removes it. --info prints the source's name, size, the estimated size of\n"
-    "its DB listing and the size of the listing the options ask for.\n"
+    "standard input. LISTING is replaced whole or not at all: a conversion\n"
+    "that fails or is interrupted leaves the file it held. --info prints the\n"
+    "source's name, size, the estimated size of its DB listing and the size of\n"
+    "the listing the options ask for.\n"
     "\n"
     "  -f, --format FORMAT  db: a DB listing, ten bytes to a line (the default)\n"
     "                       nasm: a module for NASM and YASM (ELF, win32/64, Mach-O)\n"
@@ -46,7 +47,9 @@ const char UsageText[] =
     "C or C++:      dblist-cli -f c logo.bin logo.c   (logo_bin, logo_bin_len)\n"
     "make:          logo.inc: logo.bin ; dblist-cli -n logo $< $@\n"
     "CMake:         find_package(dblist) and\n"
-    "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo)\n";
+    "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
+    "                                  INCLUDED_BY data.asm)\n"
+    "               dblist_add_listing(logo.c SOURCE logo.bin FORMAT c)\n";
 
 namespace {
 

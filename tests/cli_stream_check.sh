@@ -103,20 +103,21 @@ fi
 # input: it ends at once, as the signal ends a program, and the listing's
 # name holds what it held before. The input comes through a FIFO, so that
 # the conversion is a job of its own, which the signal ends alone; job
-# control keeps SIGINT from being ignored in the background job.
+# control keeps SIGINT from being ignored in the background job. Each
+# signal stops another format: all are replaced the same way.
 mkfifo input
 set -m
 for had in no yes; do
-  for signal in TERM:143 INT:130 HUP:129; do
-    name=${signal%:*} status=${signal#*:}
+  for signal in TERM:143:db INT:130:c HUP:129:nasm; do
+    IFS=: read -r name status format <<<"$signal"
     rm -f stopped.asm
     [ "$had" = yes ] && cp previous stopped.asm
     (head -c 300000 /dev/urandom; exec sleep 60) >input &
     writer=$!
-    "$cli" - stopped.asm <input 2>err &
+    "$cli" -f "$format" - stopped.asm <input 2>err &
     pid=$!
     for _ in $(seq 600); do [ -s stopped.asm.dblist-part ] && break; sleep 0.05; done
-    check "SIG$name, listing before: $had: the listing was being written" \
+    check "SIG$name, -f $format, listing before: $had: the listing was being written" \
       test -s stopped.asm.dblist-part
     kill -"$name" "$pid"
     wait "$pid"
