@@ -42,16 +42,27 @@ std::string EraYearText(const TDateTime& value, const TFormatSettings& settings)
     return std::to_string(Era->Offset + Years);
 }
 
+// Quoted text, from just past its opening quote: written as it stands, two
+// quotes in a row as one. Returns where the pattern goes on.
+std::size_t AppendQuoted(const std::string& pattern, std::size_t at, std::string& text) {
+    for (; at < pattern.size(); ++at) {
+        if (pattern[at] != '\'')
+            text += pattern[at];
+        else if (at + 1 < pattern.size() && pattern[at + 1] == '\'')
+            text += pattern[at++];
+        else
+            return at + 1;
+    }
+    return at;
+}
+
 std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
     const std::string& Pattern = settings.ShortDateFormat;
     std::string Text;
     for (std::size_t At = 0; At < Pattern.size();) {
         const char Token = Pattern[At];
         if (Token == '\'') {
-            const auto Close = Pattern.find('\'', At + 1);
-            const auto End = Close == std::string::npos ? Pattern.size() : Close;
-            Text.append(Pattern, At + 1, End - At - 1);
-            At = End + 1;
+            At = AppendQuoted(Pattern, At + 1, Text);
             continue;
         }
         if (Token == '/') {
