@@ -23,6 +23,9 @@ TEST(FormatSettingsFromPatterns, ReadsTheCLibraryPatterns) {
         {"designator first, no zero", "%-m/%-d/%Y", "%p %l:%M:%S", "", "AM", "PM",
          "3/9/2026 PM 2:02:03"},
         {"24-hour without zero", "%e/%m/%Y", "%k.%M.%S", "", "", "", "9/03/2026 14.02.03"},
+        {"apostrophes in the text", "'%d'%m'%Y'", "%T", "", "", "", "'09'03'2026' 14:02:03"},
+        {"fields of one kind side by side", "%m%m.%y%Y", "%T", "", "", "", "0303.262026 14:02:03"},
+        {"text around a field left out", "%d<%H>%m'%Y", "%T", "", "", "", "09<>03'2026 14:02:03"},
     };
     for (const auto& Case : Cases) {
         const TFormatSettings Settings =
