@@ -38,8 +38,9 @@ std::string EraYearText(const TDateTime& value, const TFormatSettings& settings)
     const TEra* Era = EraOf(value, settings.Eras);
     if (Era == nullptr)
         return TwoDigits(value.Year % 100);
-    const int Years = Era->CountsDown ? Era->First.Year - value.Year : value.Year - Era->First.Year;
-    return std::to_string(Era->Offset + Years);
+    // Counted in 64 bits: an era's start and offset may be any int.
+    const std::int64_t First = Era->First.Year, Year = value.Year;
+    return std::to_string(Era->Offset + (Era->CountsDown ? First - Year : Year - First));
 }
 
 // Quoted text, from just past its opening quote: written as it stands, two
