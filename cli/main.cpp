@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {
-        std::cerr << "dblist-cli: " << Error.what() << "\n\n" << UsageText;
+        std::cerr << "dblist-cli: " << EscapedForTerminal(Error.what()) << "\n\n" << UsageText;
         return 2;
     } catch (const EInOutError& Error) {
         ReportFailure(Error);
