@@ -41,8 +41,9 @@ fuzz_build_and_run() {
   ensure_packages "${FUZZ_PACKAGES[@]}"
   local folder=${DBLIST_FUZZ_DIR:-$ROOT/build-fuzz} seconds=${DBLIST_FUZZ_SECONDS:-30}
   local started=$SECONDS
-  build_in "$folder" -DCMAKE_CXX_COMPILER=clang++-14 -DDBLIST_FUZZ=ON -DDBLIST_BUILD_APP=OFF \
-    -DDBLIST_BUILD_TESTS=OFF -DDBLIST_BUILD_BENCH=OFF
+  cmake -S "$ROOT" -B "$folder" -DCMAKE_CXX_COMPILER=clang++-14 -DDBLIST_FUZZ=ON \
+    -DDBLIST_BUILD_APP=OFF -DDBLIST_BUILD_TESTS=OFF -DDBLIST_BUILD_BENCH=OFF
+  cmake --build "$folder" -j"$(nproc)" --target "${FUZZ_TARGETS[@]/%/_fuzzer}"
   mkdir -p "$folder/crashes" "$folder/logs"
   # As many targets at a time as there are cores, each waited for in turn.
   local target pids=() names=() failed=() at
