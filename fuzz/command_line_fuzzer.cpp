@@ -1,5 +1,6 @@
 // dblist-cli's arguments: any argument vector and SOURCE_DATE_EPOCH give a
 // command or a usage error, and a command holds what the arguments said;
+// after "--" every argument is a file, whatever it looks like;
 // every argument, as a source's name, makes a header of one line; every
 // name -n takes is a symbol MASM can hold with its length suffix.
 //
@@ -221,6 +222,35 @@ void CheckOptionsBefore(const TCommandOrError& command, const std::vector<std::s
              Described(Expected));
 }
 
+// After "--" any text is a file, even one spelled as an option: the first
+// is the source, the second the listing ("-" for standard output). An empty
+// one is refused.
+void CheckFilesAfterDashes(const std::vector<std::string>& arguments) {
+    std::vector<std::string> Files;
+    for (const std::string& Argument : arguments) {
+        if (Files.size() == 2)
+            break;
+        Files.push_back(Argument);
+        std::vector<std::string> Given = {"--"};
+        Given.insert(Given.end(), Files.begin(), Files.end());
+        const TCommandOrError Command = Parse(Given, std::nullopt);
+        const bool AnyEmpty = Files.front().empty() || Files.back().empty();
+        if (AnyEmpty) {
+            if (Command)
+                Fail("an empty file name after \"--\" taken: " + Described(*Command));
+            continue;
+        }
+        TCommandLine Expected;
+        Expected.Source = Files[0];
+        if (Files.size() == 2 && Files[1] != "-")
+            Expected.Listing = Files[1];
+        if (!Command || !Same(*Command, Expected))
+            Fail("after \"--\", " + Shown(Files[0]) +
+                 (Files.size() == 2 ? " and " + Shown(Files[1]) : std::string()) + " give " +
+                 (Command ? Described(*Command) : "a usage error"));
+    }
+}
+
 // Any text as a source's path gives a header of exactly one line: the file
 // name after the last '/', each control character as '?'.
 void CheckHeader(const std::string& path) {
@@ -268,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCommand(*Command, Arguments, Epoch);
     CheckEpochAlone(Command, Arguments, Epoch);
     CheckOptionsBefore(Command, Arguments, Epoch);
+    CheckFilesAfterDashes(Arguments);
     for (const std::string& Argument : Arguments) {
         CheckHeader(Argument);
         CheckName(Argument);
