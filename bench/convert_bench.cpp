@@ -1,6 +1,7 @@
-// Converts SOURCE into LISTING once, as dblist-cli does, and prints the
-// seconds the conversion took. scripts/bench compares the Windows build
-// under Wine with the Linux one through it: timed in the process, neither
+// Converts SOURCE into LISTING once, as dblist-cli does (or in place, as the
+// window does, with --in-place), and prints the seconds the conversion took.
+// scripts/bench compares the Windows build under Wine with the Linux one, and
+// the window with the same conversion, through it: timed in the process, no
 // time holds a process start-up, least of all Wine's.
 #include "EInOutError.h"
 #include "PlainConversion.h"
@@ -11,13 +12,19 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
-    const std::vector<std::string> Arguments = dblist::CommandLineArguments(argc, argv);
+    std::vector<std::string> Arguments = dblist::CommandLineArguments(argc, argv);
+    auto Placement = dblist::bench::TListingPlacement::ReplaceWhole;
+    if (!Arguments.empty() && Arguments.front() == "--in-place") {
+        Placement = dblist::bench::TListingPlacement::InPlace;
+        Arguments.erase(Arguments.begin());
+    }
     if (Arguments.size() != 2) {
-        std::fprintf(stderr, "usage: dblist_convert_bench SOURCE LISTING\n");
+        std::fprintf(stderr, "usage: dblist_convert_bench [--in-place] SOURCE LISTING\n");
         return 2;
     }
     try {
-        std::printf("%.6f\n", dblist::bench::PlainConversionSeconds(Arguments[0], Arguments[1]));
+        std::printf("%.6f\n",
+                    dblist::bench::PlainConversionSeconds(Arguments[0], Arguments[1], Placement));
     } catch (const dblist::EInOutError& Error) {
         std::fprintf(stderr, "dblist_convert_bench: %s\n", Error.what());
         return 1;

@@ -1,5 +1,5 @@
-// A conversion through the window against the same conversion as dblist-cli
-// makes it, in one process on the same files, in alternating pairs: "处理"
+// A conversion through the window against the same conversion written in
+// place as the window writes it, in one process on the same files, in alternating pairs: "处理"
 // with its worker thread, progress window and event loop, against the plain
 // call of the converter. Runs over whichever backend the window is built on
 // (Qt, or Win32 under Wine), with the file dialogs answered through the form
@@ -99,7 +99,8 @@ int main(int argc, char* argv[]) {
             std::filesystem::remove(std::filesystem::u8path(Listing));
             std::this_thread::sleep_for(std::chrono::seconds(4));
             if ((Pair + Turn) % 2 == 0)
-                Plain = bench::PlainConversionSeconds(Source, Listing);
+                Plain = bench::PlainConversionSeconds(Source, Listing,
+                                                      bench::TListingPlacement::InPlace);
             else
                 Window = WindowSeconds(User);
         }

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {
-        Print(stderr, "dblist-cli: " + std::string(Error.what()) + "\n\n" + UsageText);
+        Print(stderr, "dblist-cli: " + EscapedForTerminal(Error.what()) + "\n\n" + UsageText);
         return 2;
     } catch (const EInOutError& Error) {
         ReportFailure(Error);

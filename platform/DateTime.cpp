@@ -38,8 +38,23 @@ std::string EraYearText(const TDateTime& value, const TFormatSettings& settings)
     const TEra* Era = EraOf(value, settings.Eras);
     if (Era == nullptr)
         return TwoDigits(value.Year % 100);
-    const int Years = Era->CountsDown ? Era->First.Year - value.Year : value.Year - Era->First.Year;
-    return std::to_string(Era->Offset + Years);
+    // Counted in 64 bits: an era's start and offset may be any int.
+    const std::int64_t First = Era->First.Year, Year = value.Year;
+    return std::to_string(Era->Offset + (Era->CountsDown ? First - Year : Year - First));
+}
+
+// Quoted text, from just past its opening quote: written as it stands, two
+// quotes in a row as one. Returns where the pattern goes on.
+std::size_t AppendQuoted(const std::string& pattern, std::size_t at, std::string& text) {
+    for (; at < pattern.size(); ++at) {
+        if (pattern[at] != '\'')
+            text += pattern[at];
+        else if (at + 1 < pattern.size() && pattern[at + 1] == '\'')
+            text += pattern[at++];
+        else
+            return at + 1;
+    }
+    return at;
 }
 
 std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
@@ -48,10 +63,7 @@ std::string DateToStr(const TDateTime& value, const TFormatSettings& settings) {
     for (std::size_t At = 0; At < Pattern.size();) {
         const char Token = Pattern[At];
         if (Token == '\'') {
-            const auto Close = Pattern.find('\'', At + 1);
-            const auto End = Close == std::string::npos ? Pattern.size() : Close;
-            Text.append(Pattern, At + 1, End - At - 1);
-            At = End + 1;
+            At = AppendQuoted(Pattern, At + 1, Text);
             continue;
         }
         if (Token == '/') {

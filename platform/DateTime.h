@@ -35,7 +35,8 @@ struct TFormatSettings {
     // Tokens: d and dd (day), M and MM (month), yy and yyyy (year), e (the
     // year in the era the date falls in, or yy outside every era), g (the
     // era's name), "/" for DateSeparator; text in single quotes is written as
-    // it stands, and any other character too.
+    // it stands, two quotes in a row within it as one, and any other
+    // character too.
     std::string ShortDateFormat = "M/d/yyyy";
     std::string DateSeparator = "/";
     std::string TimeSeparator = ":";

@@ -219,9 +219,29 @@ std::vector<TEra> ReadEras(std::string_view eras, std::string& firstFormat) {
     return Eras;
 }
 
+// The letters a short date writes a field with; none for what it leaves out.
+std::string_view FieldLetters(const TPatternPiece& piece) {
+    switch (piece.Conversion) {
+    case 'd':
+        return piece.NoPadding ? "d" : "dd";
+    case 'e':
+        return "d";
+    case 'm':
+        return piece.NoPadding ? "M" : "MM";
+    case 'y':
+        return piece.InEra ? "e" : "yy";
+    case 'Y':
+        return "yyyy";
+    case 'C':
+        return piece.InEra ? "g" : "";
+    default:
+        return "";
+    }
+}
+
 // A date pattern in the settings' notation. When every literal between two
 // fields is the same punctuation character, that character becomes the date
-// separator; other text is kept in quotes.
+// separator; other text is kept in quotes, a quote within it doubled.
 void ReadDatePattern(std::string_view pattern, std::string_view eraFormat,
                      TFormatSettings& settings) {
     const auto Pieces = ShortDatePieces(SplitPattern(ExpandPattern(pattern, {})), eraFormat);
@@ -237,34 +257,30 @@ void ReadDatePattern(std::string_view pattern, std::string_view eraFormat,
     OneSeparator &= IsSeparatorChar(Separator);
 
     std::string Format;
+    // Whether Format ends in quoted text, which text next to it, across a
+    // field left out, joins.
+    bool QuoteEnds = false;
     for (std::size_t At = 0; At < Pieces.size(); ++At) {
         const auto& Piece = Pieces[At];
-        const bool Inner = At > 0 && At + 1 < Pieces.size();
-        switch (Piece.Conversion) {
-        case 0:
-            Format += OneSeparator && Inner ? "/" : "'" + Piece.Literal + "'";
-            break;
-        case 'd':
-            Format += Piece.NoPadding ? "d" : "dd";
-            break;
-        case 'e':
-            Format += "d";
-            break;
-        case 'm':
-            Format += Piece.NoPadding ? "M" : "MM";
-            break;
-        case 'y':
-            Format += Piece.InEra ? "e" : "yy";
-            break;
-        case 'Y':
-            Format += "yyyy";
-            break;
-        case 'C':
-            if (Piece.InEra)
-                Format += "g";
-            break;
-        default:
-            break;
+        if (Piece.IsText() && OneSeparator && At > 0 && At + 1 < Pieces.size()) {
+            Format += '/';
+            QuoteEnds = false;
+        } else if (Piece.IsText()) {
+            if (QuoteEnds)
+                Format.pop_back();
+            else
+                Format += '\'';
+            for (const char Char : Piece.Literal)
+                Format += Char == '\'' ? "''" : std::string(1, Char);
+            Format += '\'';
+            QuoteEnds = true;
+        } else if (const std::string_view Letters = FieldLetters(Piece); !Letters.empty()) {
+            // An empty quote keeps a field apart from one of the same letter
+            // just before it, which it would lengthen.
+            if (!Format.empty() && Format.back() == Letters.front())
+                Format += "''";
+            Format += Letters;
+            QuoteEnds = false;
         }
     }
     settings.ShortDateFormat = Format;

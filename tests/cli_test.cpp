@@ -401,6 +401,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
         {{"-l", "12k", Source()}, {}, "-l takes a whole number of bytes"},
         {{"--length", "99999999999999999999", Source()}, {}, "--length takes a whole number"},
+        // The arguments quoted back can neither forge a line nor steer a terminal.
+        {{"-n", "a\nforged\x1b[2J", Source()}, {}, "-n: 'a\\nforged\\x1b[2J' is not a symbol"},
+        {{"--bogus\r\x1b]0;owned\a", Source()},
+         {},
+         "unknown option '--bogus\\r\\x1b]0;owned\\x07'"},
+        {{Source()},
+         {"SOURCE_DATE_EPOCH=1\t2"},
+         "SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, before the year 10000, "
+         "not '1\\t2'"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments, Case.Variables);

@@ -52,9 +52,20 @@ TEST(DateTimeToStr, LocaleRulesAndMidnight) {
     for (const auto& Case : Cases)
         EXPECT_EQ(DateTimeToStr(Case.Value, Case.Settings), Case.Text) << Case.What;
 
-    TFormatSettings Quoted = German();
-    Quoted.ShortDateFormat = "yy'年'M'月'd'日'";
-    EXPECT_EQ(DateTimeToStr({2026, 3, 9, 0, 0, 0, 0}, Quoted), "26年3月9日");
+    const struct {
+        const char *Pattern, *Text;
+    } QuotedCases[] = {
+        {"yy'年'M'月'd'日'", "26年3月9日"},
+        // Two quotes within quoted text are one; an empty quote keeps fields apart.
+        {"'abc''bar' d", "abc'bar 9"},
+        {"''''d''d", "'99"},
+        {"d 'open", "9 open"},
+    };
+    for (const auto& Case : QuotedCases) {
+        TFormatSettings Quoted = German();
+        Quoted.ShortDateFormat = Case.Pattern;
+        EXPECT_EQ(DateTimeToStr({2026, 3, 9, 0, 0, 0, 0}, Quoted), Case.Text) << Case.Pattern;
+    }
 }
 
 TEST(UtcFromUnixTime, CalendarArithmetic) {

@@ -23,6 +23,9 @@ TEST(FormatSettingsFromPatterns, ReadsTheCLibraryPatterns) {
         {"designator first, no zero", "%-m/%-d/%Y", "%p %l:%M:%S", "", "AM", "PM",
          "3/9/2026 PM 2:02:03"},
         {"24-hour without zero", "%e/%m/%Y", "%k.%M.%S", "", "", "", "9/03/2026 14.02.03"},
+        {"apostrophes in the text", "'%d'%m'%Y'", "%T", "", "", "", "'09'03'2026' 14:02:03"},
+        {"fields of one kind side by side", "%m%m.%y%Y", "%T", "", "", "", "0303.262026 14:02:03"},
+        {"text around a field left out", "%d<%H>%m'%Y", "%T", "", "", "", "09<>03'2026 14:02:03"},
     };
     for (const auto& Case : Cases) {
         const TFormatSettings Settings =
@@ -71,6 +74,16 @@ TEST(FormatSettingsFromPatterns, ShortDatesHaveDayMonthAndYear) {
         {"the first day of the next", "%EC %Ey/%m/%d", Japanese, {2019, 5, 1}, "Reiwa 1/05/01"},
         {"before every era: two digits", "%EC%Ey/%m/%d", Japanese, {1980, 5, 1}, "80/05/01"},
         {"no eras at all", "%d/%m/%Ey", "", {2026, 12, 31}, "31/12/26"},
+        {"an era's year past int",
+         "%d/%m/%Ey",
+         "+:2147483000:-543/01/01:+*:X:%Ey",
+         {2026, 12, 31},
+         "31/12/2147485568"},
+        {"an era counting down from an int's start",
+         "%d/%m/%Ey",
+         "-:1:-2147483647/01/01:+*:X:%Ey",
+         {2026, 12, 31},
+         "31/12/-2147485671"},
     };
     for (const auto& Case : Cases) {
         const TFormatSettings Settings =

@@ -26,6 +26,9 @@ BUILD_PACKAGES+=(xdotool imagemagick)
 # The formatters run on emulated processors without AVX-512 or AVX2.
 BUILD_PACKAGES+=(qemu-user-static)
 
+# Packages for building the fuzz targets with libFuzzer and the sanitizers.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev cmake make)
+
 # Packages for the Windows builds and running their tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest locales
   nsis unzip binutils)

@@ -1,0 +1,249 @@
+// The line formatter: every spelling within its limits, any column count
+// from 1 to 256 and every kernel this processor runs write a text of first
+// and later blocks, through the cache and past it, as the plain reference
+// writes it position by position, with the sizes they announce, and nothing
+// before a block's text or past its slack. A spelling outside the limits is
+// refused.
+//
+// Input: the spelling (below 4: the DB, module, GNU as and C lines; else
+// its own), the columns (0 for 256), the whole lines of the first block and of
+// the second (0: all that is left), the text's offset from a 64-byte
+// boundary and the bytes'. An own spelling follows: its case (odd: upper),
+// then its first line's start, line start, entry prefix, entry suffix,
+// separator, line end and text end, each ended by NUL. The bytes follow.
+#include "DbFormatter.h"
+#include "GuardedText.h"
+#include "LineFormatter.h"
+
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace dblist::fuzz {
+namespace {
+
+struct TSpellingText {
+    std::string FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator, LineEnd, TextEnd;
+    bool UpperCase = true;
+
+    TLineSpelling Spelling() const {
+        return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix,
+                Separator,      LineEnd,   TextEnd,     UpperCase};
+    }
+};
+
+TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
+    constexpr TLineSpelling Named[] = {DbLines, ModuleLines, GasLines, CLines};
+    if (choice < std::size(Named)) {
+        const TLineSpelling& Spelling = Named[choice];
+        return {std::string(Spelling.FirstLineStart), std::string(Spelling.LineStart),
+                std::string(Spelling.EntryPrefix),    std::string(Spelling.EntrySuffix),
+                std::string(Spelling.Separator),      std::string(Spelling.LineEnd),
+                std::string(Spelling.TextEnd),        Spelling.UpperCase};
+    }
+    TSpellingText Own;
+    Own.UpperCase = input.Byte() % 2 == 1;
+    for (std::string* Piece : {&Own.FirstLineStart, &Own.LineStart, &Own.EntryPrefix,
+                               &Own.EntrySuffix, &Own.Separator, &Own.LineEnd, &Own.TextEnd})
+        *Piece = input.Text();
+    return Own;
+}
+
+bool WithinLimits(const TSpellingText& spelling) {
+    const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
+    return spelling.LineStart.size() <= 16 && spelling.LineEnd.size() <= 16 && Affixes > 0 &&
+           Affixes + 2 + spelling.Separator.size() <= 16;
+}
+
+// The whole text, each character found from its position alone: the line
+// it falls in, then the entry, then the piece of the entry; the text end
+// after the last line.
+std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
+                          std::span<const std::uint8_t> bytes) {
+    if (bytes.empty())
+        return "";
+    const std::size_t Entry = spelling.EntryPrefix.size() + 2 + spelling.EntrySuffix.size();
+    const std::size_t Step = Entry + spelling.Separator.size();
+    const std::size_t Lines = (bytes.size() + columns - 1) / columns;
+    const auto Start = [&](std::size_t line) -> const std::string& {
+        return line == 0 ? spelling.FirstLineStart : spelling.LineStart;
+    };
+    const auto Entries = [&](std::size_t line) {
+        return std::min(columns, bytes.size() - line * columns);
+    };
+    const auto LineSize = [&](std::size_t line) {
+        return Start(line).size() + Entries(line) * Step - spelling.Separator.size() +
+               spelling.LineEnd.size();
+    };
+    const std::size_t FirstLine = LineSize(0), FullLine = LineSize(Lines > 1 ? 1 : 0);
+    std::size_t LinesText = 0;
+    for (std::size_t Line = 0; Line < Lines; ++Line)
+        LinesText += LineSize(Line);
+
+    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string Text(LinesText + spelling.TextEnd.size(), '\0');
+    for (std::size_t At = 0; At < Text.size(); ++At) {
+        if (At >= LinesText) {
+            Text[At] = spelling.TextEnd[At - LinesText];
+            continue;
+        }
+        const std::size_t Line = At < FirstLine ? 0 : 1 + (At - FirstLine) / FullLine;
+        std::size_t Offset = At < FirstLine ? At : (At - FirstLine) % FullLine;
+        if (Offset < Start(Line).size()) {
+            Text[At] = Start(Line)[Offset];
+            continue;
+        }
+        Offset -= Start(Line).size();
+        const std::size_t Index = std::min(Offset / Step, Entries(Line) - 1);
+        const std::size_t Place = Offset - Index * Step;
+        const std::uint8_t Byte = bytes[Line * columns + Index];
+        const std::size_t Prefix = spelling.EntryPrefix.size();
+        if (Place < Prefix)
+            Text[At] = spelling.EntryPrefix[Place];
+        else if (Place < Prefix + 2)
+            Text[At] = Digits[Place == Prefix ? Byte >> 4 : Byte & 15];
+        else if (Place < Entry)
+            Text[At] = spelling.EntrySuffix[Place - Prefix - 2];
+        else if (Index + 1 < Entries(Line))
+            Text[At] = spelling.Separator[Place - Entry];
+        else
+            Text[At] = spelling.LineEnd[Place - Entry];
+    }
+    return Text;
+}
+
+// A byte that no piece of the spelling holds, for the guards.
+char GuardFill(const TSpellingText& spelling) {
+    const std::string All = spelling.FirstLineStart + spelling.LineStart + spelling.EntryPrefix +
+                            spelling.EntrySuffix + spelling.Separator + spelling.LineEnd;
+    for (int Byte = 0x80;; ++Byte)
+        if (All.find(static_cast<char>(Byte)) == std::string::npos)
+            return static_cast<char>(Byte);
+}
+
+struct TLayout {
+    std::size_t FirstLines, SecondLines, TextAlignment, BytesAlignment;
+};
+
+// The bytes cut into up to three blocks: the first and the second of whole
+// lines as the input asks, the last of what is left.
+std::vector<std::span<const std::uint8_t>> Blocks(std::span<const std::uint8_t> bytes,
+                                                  std::size_t columns, const TLayout& layout) {
+    std::vector<std::span<const std::uint8_t>> Cut;
+    for (const std::size_t Lines : {layout.FirstLines, layout.SecondLines}) {
+        const std::size_t Take =
+            Lines == 0 ? bytes.size() : std::min(bytes.size(), Lines * columns);
+        Cut.push_back(bytes.first(Take));
+        bytes = bytes.subspan(Take);
+    }
+    Cut.push_back(bytes);
+    return Cut;
+}
+
+enum class TWay { Cached, Uncached };
+
+// The text of all blocks in turn, each checked against its announced size
+// and its guards.
+std::string FormatBlocks(const TLineFormatter& formatter, const TSpellingText& spelling,
+                         std::span<const std::uint8_t> bytes, const TLayout& layout, TWay way) {
+    std::string Text;
+    std::size_t Number = 0;
+    for (const std::span<const std::uint8_t> Block : Blocks(bytes, formatter.Columns(), layout)) {
+        const TBlockPlace Place = Number++ == 0 ? TBlockPlace::First : TBlockPlace::Later;
+        const std::size_t Size = formatter.BlockTextSize(Block.size(), Place);
+        const TPlacedBytes Placed(Block, layout.BytesAlignment);
+        TGuardedText Out(Size, LineFormatterSlack, layout.TextAlignment, GuardFill(spelling));
+        const std::size_t Length =
+            way == TWay::Cached
+                ? formatter.Format(Placed.Data(), Block.size(), Place, Out.Out())
+                : formatter.FormatUncached(Placed.Data(), Block.size(), Place, Out.Out());
+        if (way == TWay::Uncached)
+            FinishUncachedText();
+        const std::string Who = std::string(formatter.KernelName()) +
+                                (way == TWay::Cached ? " Format" : " FormatUncached") + ", block " +
+                                std::to_string(Number) + " of " + std::to_string(Block.size()) +
+                                " bytes, " + std::to_string(formatter.Columns()) + " columns";
+        Out.CheckGuards(Who);
+        if (Length != Size)
+            Fail(Who + " wrote " + std::to_string(Length) + " characters, announced " +
+                 std::to_string(Size));
+        Text += Out.Text(Length);
+    }
+    return Text + std::string(formatter.TextEnd(static_cast<std::int64_t>(bytes.size())));
+}
+
+// A formatter for each kernel level, each running a kernel of its own; none
+// when the spelling is outside the limits, which every level must refuse.
+std::vector<TLineFormatter> EveryKernel(const TSpellingText& spelling, std::size_t columns) {
+    std::vector<TLineFormatter> Formatters;
+    std::set<std::string> Kernels;
+    for (const TProcessorFeatures& Level : LineKernelLevels()) {
+        try {
+            Formatters.emplace_back(spelling.Spelling(), columns, Level);
+        } catch (const std::invalid_argument&) {
+            if (WithinLimits(spelling))
+                Fail("a spelling within the limits refused");
+            continue;
+        }
+        if (!WithinLimits(spelling))
+            Fail("a spelling outside the limits taken");
+        if (!Kernels.insert(Formatters.back().KernelName()).second)
+            Fail(std::string("two kernel levels run ") + Formatters.back().KernelName());
+    }
+    return Formatters;
+}
+
+// The formatters of a spelling and column count, made once: making them
+// costs more than formatting, and most inputs differ from another only in
+// their bytes. Dropped all at once when there are too many.
+const std::vector<TLineFormatter>& EveryKernelOnce(const TSpellingText& spelling,
+                                                   std::size_t columns) {
+    static std::map<std::string, std::vector<TLineFormatter>> Made;
+    constexpr std::size_t MostKept = 1024;
+    std::string Key = std::to_string(columns) + (spelling.UpperCase ? "U" : "L");
+    for (const std::string* Piece :
+         {&spelling.FirstLineStart, &spelling.LineStart, &spelling.EntryPrefix,
+          &spelling.EntrySuffix, &spelling.Separator, &spelling.LineEnd, &spelling.TextEnd})
+        Key += std::to_string(Piece->size()) + ":" + *Piece;
+    if (const auto Found = Made.find(Key); Found != Made.end())
+        return Found->second;
+    if (Made.size() == MostKept)
+        Made.clear();
+    return Made.emplace(std::move(Key), EveryKernel(spelling, columns)).first->second;
+}
+
+} // namespace
+} // namespace dblist::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace dblist;
+    using namespace dblist::fuzz;
+    TFuzzInput Input(data, size);
+    const std::uint8_t Choice = Input.Byte();
+    const std::uint8_t ColumnsByte = Input.Byte();
+    const std::size_t Columns = ColumnsByte == 0 ? MaxLineColumns : ColumnsByte;
+    TLayout Layout;
+    Layout.FirstLines = Input.Byte();
+    Layout.SecondLines = Input.Byte();
+    Layout.TextAlignment = Input.Byte() % 64;
+    Layout.BytesAlignment = Input.Byte() % 64;
+    const TSpellingText Spelling = ReadSpelling(Input, Choice);
+    const std::span<const std::uint8_t> Bytes = Input.Rest();
+
+    const std::string Expected = ReferenceText(Spelling, Columns, Bytes);
+    for (const TLineFormatter& Formatter : EveryKernelOnce(Spelling, Columns)) {
+        const auto Count = static_cast<std::int64_t>(Bytes.size());
+        if (Formatter.TextSize(Count) != static_cast<std::int64_t>(Expected.size()))
+            Fail(std::string(Formatter.KernelName()) + " announces a text of " +
+                 std::to_string(Formatter.TextSize(Count)) + " characters, not " +
+                 std::to_string(Expected.size()));
+        for (const TWay Way : {TWay::Cached, TWay::Uncached}) {
+            const std::string Text = FormatBlocks(Formatter, Spelling, Bytes, Layout, Way);
+            if (Text != Expected)
+                Fail(std::string(Formatter.KernelName()) +
+                     (Way == TWay::Cached ? " Format, " : " FormatUncached, ") +
+                     std::to_string(Columns) + " columns: " + FirstDifference(Expected, Text));
+        }
+    }
+    return 0;
+}
