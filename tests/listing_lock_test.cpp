@@ -85,20 +85,20 @@ TEST_F(ListingLockTest, SecondConversionIntoAListingBeingWrittenFails) {
         ProgramBeside("dblist-cli"), {File("b.bin"), File("same.asm")}, Folder, {"LC_ALL=C"});
     EXPECT_EQ(Second.ExitCode, 1);
     EXPECT_EQ(Second.Err, "dblist-cli: " + File("same.asm") + ": " + LockedText + "\n");
-    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), PartWritten) << "the listing changed";
 
     // This process, as the window converts.
     const EInOutError Error =
         RaisedBy([&] { WriteListing(File("b.bin"), File("same.asm"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 32);
     EXPECT_EQ(Error.what(), std::string("I/O error 32"));
-    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), PartWritten) << "the listing changed";
 
     EXPECT_EQ(First.Finish(), 0);
-    EXPECT_TRUE(ReadText(Path("same.asm")) == Header("a.bin") + ReferenceDbLines(Source));
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Header("a.bin") + ReferenceDbLines(Source));
     // Done, the first lets go of the listing.
     WriteListing(File("b.bin"), File("same.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
 }
 
 TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
@@ -108,7 +108,7 @@ TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
     const EInOutError Error =
         RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 32);
-    EXPECT_EQ(ReadText(Path("out.asm")), "keep");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep");
     // Closing another descriptor of the same file keeps the lock.
     HostFileSystem().OpenSource(File("out.asm"))->Close();
     EXPECT_EQ(
@@ -116,7 +116,7 @@ TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
         32);
     Held->Close();
     WriteListing(File("a.bin"), File("out.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 007h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 007h");
 }
 
 TEST_F(ListingLockTest, DevicesTakeAnyNumberOfConversions) {

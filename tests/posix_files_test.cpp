@@ -50,9 +50,9 @@ TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
     // A running program cannot be opened for writing, not even by root: its
     // listing is made all the same.
     WriteListing(Self(), File("self.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("self.asm")),
-              Header(std::filesystem::path(Self()).filename().string()) +
-                  ReferenceDbLines(ReadBytes(Self())));
+    EXPECT_SAME_TEXT(ReadText(Path("self.asm")),
+                     Header(std::filesystem::path(Self()).filename().string()) +
+                         ReferenceDbLines(ReadBytes(Self())));
 }
 
 TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
@@ -111,7 +111,7 @@ TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {
     for (const char* Name : {"back\\slash:colon.bin", "名字.bin", "\xB1\x5C.bin"})
-        EXPECT_EQ(Convert({1}, Name), Header(Name) + "\r\nDB 001h") << Name;
+        EXPECT_SAME_TEXT(Convert({1}, Name), Header(Name) + "\r\nDB 001h") << Name;
 }
 
 } // namespace

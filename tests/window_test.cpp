@@ -162,7 +162,7 @@ class WindowTest : public TScratchTest {
         Files.ReadDelay = 0ms;
         Convert(File("goes-on.asm"));
         EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
-        EXPECT_EQ(DbLinesOf("goes-on.asm"), ReferenceDbLines(CountingBytes(25)));
+        EXPECT_SAME_TEXT(DbLinesOf("goes-on.asm"), ReferenceDbLines(CountingBytes(25)));
     }
 
     // A listing without its header line (which holds the time).
@@ -402,7 +402,7 @@ TEST_F(WindowTest, ConvertWritesTheListingOverAnyFileThereAndSaysSo) {
     Convert(File("out.asm"));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
     EXPECT_TRUE(ReadText(Path("out.asm")).starts_with(";;Source File: a.bin Generate Date: "));
-    EXPECT_EQ(DbLinesOf("out.asm"), ReferenceDbLines(CountingBytes(25)));
+    EXPECT_SAME_TEXT(DbLinesOf("out.asm"), ReferenceDbLines(CountingBytes(25)));
     EXPECT_EQ(Labels(), LabelsOfA);
 
     // The save dialog opens with the path last confirmed in it.
