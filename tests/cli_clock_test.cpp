@@ -112,8 +112,9 @@ TEST_F(CliClockTest, HeaderShowsTheLocalTimeOfTheRun) {
         bool Matched = false;
         for (sys_seconds At = Before; At <= After && !Matched; At += seconds(1))
             Matched = Header == Start + LocalTimeText(At + Zone.Offset);
-        EXPECT_TRUE(Matched) << Header << "\nunder " << Zone.Variable << ", expected from "
-                             << LocalTimeText(Before + Zone.Offset) << " to "
+        EXPECT_TRUE(Matched) << Header << "\nunder "
+                             << (Zone.Variable.empty() ? "the system's zone" : Zone.Variable)
+                             << ", expected from " << LocalTimeText(Before + Zone.Offset) << " to "
                              << LocalTimeText(After + Zone.Offset);
     }
 }
