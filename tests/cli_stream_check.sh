@@ -47,12 +47,13 @@ else
 fi
 
 # Standard input that is the listing itself is refused and left as it was.
+# Files are held to 1 MiB: taken, it would list its own listing without end.
 cp src4001 keep.asm
-"$cli" - keep.asm <keep.asm 2>err
+(ulimit -f 1024 && "$cli" - keep.asm <keep.asm 2>err)
 check "standard input as the listing is refused" test $? = 1
 check "... saying so" grep -q "keep.asm: Source and listing are the same file." err
 check "... and kept" same keep.asm src4001
-"$cli" - >>keep.asm <keep.asm 2>/dev/null
+(ulimit -f 1024 && "$cli" - >>keep.asm <keep.asm 2>/dev/null)
 check "standard input appended to itself is refused" test $? = 1
 check "... and kept" same keep.asm src4001
 

@@ -1,5 +1,6 @@
 // dblist-cli as scripts use it: exit codes, messages and where the listing goes.
 #include "CommandLine.h"
+#include "FileSizeLimit.h"
 #include "Listing.h"
 #include "Process.h"
 #include "TestSupport.h"
@@ -273,6 +274,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
          Source() + ": Source and listing are the same file.",
          TRunAs::Caller},
     };
+    // Room for the copy of dblist-cli, and a bound for a listing that is its
+    // own source.
+    const TFileSizeLimit Limit(64 << 20);
     for (const auto& Case : Cases) {
         // Those run through a host program (a shell, setpriv), which cannot
         // start a program built for another processor: the host build runs

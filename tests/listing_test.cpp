@@ -1,5 +1,6 @@
 // WriteListing: the DB listing's exact text, its estimate, progress and
 // cancelling, and what happens when a file step fails, on every system.
+#include "FileSizeLimit.h"
 #include "ListingTestSupport.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
 }
 
 TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
+    const TFileSizeLimit Limit(1 << 20);
     const TBytes Source = RandomBytes(1000, 5);
     WriteBytes(Path("a.bin"), Source);
     std::filesystem::create_hard_link(Path("a.bin"), Path("hard.bin"));

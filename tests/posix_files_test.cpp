@@ -1,5 +1,6 @@
 // What only a POSIX system shows: devices, pipes, running programs and
 // symbolic links, and file names that may hold '\' and ':'.
+#include "FileSizeLimit.h"
 #include "ListingTestSupport.h"
 
 #include <cerrno>
@@ -74,6 +75,7 @@ TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
 }
 
 TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
+    const TFileSizeLimit Limit(1 << 20);
     WriteBytes(Path("a.bin"), {9, 8, 7});
     std::filesystem::create_symlink(Path("a.bin"), Path("soft.bin"));
     const EInOutError Error =

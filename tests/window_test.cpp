@@ -4,6 +4,7 @@
 // listings land on disk.
 #include "EInOutError.h"
 #include "FakeFileSystem.h"
+#include "FileSizeLimit.h"
 #include "FormTesting.h"
 #include "FormsBackend.h"
 #include "TestSupport.h"
@@ -434,6 +435,7 @@ TEST_F(WindowTest, ConversionThatFailsShowsTheErrorBoxAndNoCompletion) {
         {"a.bin", false, "error: Source and listing are the same file."},
     };
     Files.FailingCode = ErrorDiskFull;
+    const TFileSizeLimit Limit(1 << 20);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Listing);
         Files.FailingStep = Case.DiskFull ? TStep::Write : TStep::None;
