@@ -460,6 +460,26 @@ TEST_F(WindowTest, FailurePartWayThroughALongConversionReachesTheErrorBox) {
     EXPECT_EQ(std::filesystem::file_size(Path("big.asm")), 10'000'000u);
 }
 
+// The same on the machine's disk, here held to 4 MiB: the write that fails
+// is the writer thread's, several parts in, and the listing keeps all that
+// reached the disk.
+TEST_F(WindowTest, FailureMegabytesIntoTheDiskKeepsWhatReachedIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot hold a process's files to a size";
+#endif
+    const TBytes Source = RandomBytes(2 << 20, 4); // a listing of 11 MB
+    WriteBytes(Path("big.bin"), Source);
+    Select(File("big.bin"));
+    {
+        const TFileSizeLimit Limit(4 << 20);
+        Convert(File("big.asm"));
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"error: I/O error 223."});
+    ASSERT_EQ(std::filesystem::file_size(Path("big.asm")), std::uintmax_t{4 << 20});
+    const std::string Written = DbLinesOf("big.asm");
+    EXPECT_SAME_TEXT(Written, ReferenceDbLines(Source).substr(0, Written.size()));
+}
+
 // ---- long conversions ------------------------------------------------------
 
 // The done and total bytes of a progress text, or -1 and -1.
