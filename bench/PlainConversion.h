@@ -13,7 +13,7 @@ inline double PlainConversionSeconds(const std::string& source, const std::strin
     TListingEnvironment Environment;
     Environment.Progress = [](std::int64_t, std::int64_t) { return true; };
     TListingOptions Options;
-    Options.RemoveOnFailure = true;
+    Options.ReplaceWhole = true;
     const auto Start = std::chrono::steady_clock::now();
     WriteListing(source, listing, Environment, Options);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();

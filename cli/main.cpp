@@ -15,15 +15,16 @@ using namespace dblist;
 
 namespace {
 
-// The options of a conversion the command asks for. Everything dblist-cli
-// writes into a file is removed again when it fails part-way.
+// The options of a conversion the command asks for. A listing file is
+// replaced whole or not at all, so that no build step takes in a part of one,
+// nor loses the one it had.
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
     Options.Name = command.Name;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
     Options.FromStandardInput = command.SourceIsStandardInput();
-    Options.RemoveOnFailure = true;
+    Options.ReplaceWhole = true;
     return Options;
 }
 
@@ -36,19 +37,18 @@ void PrintInfo(const TCommandLine& command) {
               << std::flush;
 }
 
-// Converts as the command says; the exit status, which tells an interrupted
-// conversion from a finished one.
-int Convert(const TCommandLine& command) {
-    CatchInterruptions();
+// Converts as the command says. An interruption ends the program on the
+// spot, with the listing's name as it was, or with success once the listing
+// is in place.
+void Convert(const TCommandLine& command) {
+    EndOnInterruption();
     TListingEnvironment Environment;
     TTerminalProgress Progress(std::cerr);
-    const bool ShowProgress = StandardErrorIsTerminal();
-    // Called after every read: the place to notice an interruption.
-    Environment.Progress = [&Progress, ShowProgress](std::int64_t Done, std::int64_t Total) {
-        if (ShowProgress)
+    if (StandardErrorIsTerminal())
+        Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
             Progress.Update(Done, Total);
-        return InterruptingSignal() == 0;
-    };
+            return true;
+        };
     if (command.SourceDateEpoch)
         Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
             return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
@@ -58,8 +58,6 @@ int Convert(const TCommandLine& command) {
                      ListingOptions(command));
     else
         WriteListing(command.Source, command.Listing, Environment, ListingOptions(command));
-    const int Signal = InterruptingSignal();
-    return Signal == 0 ? EXIT_SUCCESS : InterruptedExitStatus(Signal);
 }
 
 // Text for a terminal: control characters, which could move the cursor or
@@ -119,7 +117,8 @@ int main(int argc, char** argv) {
             PrintInfo(Command);
             break;
         case TCommandLine::TAction::Convert:
-            return Convert(Command);
+            Convert(Command);
+            break;
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {

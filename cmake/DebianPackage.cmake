@@ -36,8 +36,6 @@ add_custom_target(dblist_changelog ALL DEPENDS ${changelog})
 install(FILES ${copyright} ${changelog} DESTINATION share/doc/dblist-cli COMPONENT cli)
 if(DBLIST_BUILD_APP)
   install(FILES ${copyright} ${changelog} DESTINATION share/doc/dblist COMPONENT window)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
-          DESTINATION share/lintian/overrides RENAME dblist COMPONENT window)
 endif()
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS qt6-translations-l10n)

@@ -26,7 +26,14 @@ class TSlicedInput final : public TInputFile {
     TSlicedInput(std::unique_ptr<TInputFile> input, std::int64_t offset,
                  std::optional<std::int64_t> length)
         : Input(std::move(input)), Offset(offset), Length(length) {
-        Input->Skip(Offset);
+        // A part that begins at or past the end of a file is empty, and
+        // nothing is skipped: file systems refuse to seek far enough (ext4
+        // past 16 TiB).
+        const std::int64_t Whole = Input->Size();
+        if (Whole != UnknownSize && Offset >= Whole)
+            Length = 0;
+        else
+            Input->Skip(Offset);
     }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
@@ -67,13 +74,21 @@ void OpenSource(TSourceFile& source, const std::string& sourcePath,
         source.Slice(options.Offset, options.Length);
 }
 
-// Removes a listing that a failure left unfinished. The failure is what the
-// user needs to hear of, so a listing that cannot be removed is left be.
-void RemoveUnfinished(TFileSystem& files, const std::string& listingPath) {
-    try {
-        files.Remove(listingPath);
-    } catch (const EInOutError&) {
-    }
+// The listing written beside its name and put in its place once complete,
+// after the source is closed: a failure anywhere, or a cancellation, leaves
+// the previous file under the name.
+TListingOutcome ReplaceListingWhole(TSourceFile& source, const std::string& sourcePath,
+                                    const std::string& listingPath,
+                                    const TListingEnvironment& environment,
+                                    const TListingOptions& options) {
+    const auto Listing = environment.Files->OpenListingReplacement(listingPath);
+    RefuseSameFile(source, *Listing, listingPath);
+    const TListingOutcome Outcome =
+        WriteListingText(source, *Listing, sourcePath, environment, options);
+    source.Close();
+    if (Outcome == TListingOutcome::Written)
+        Listing->Close();
+    return Outcome;
 }
 
 } // namespace
@@ -137,24 +152,18 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
                              const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
     OpenSource(SourceFile, sourcePath, options);
+    if (options.ReplaceWhole)
+        return ReplaceListingWhole(SourceFile, sourcePath, listingPath, environment, options);
     auto Listing = environment.Files->OpenListing(listingPath);
     RefuseSameFile(SourceFile, *Listing, listingPath);
     Listing->Truncate();
     // Only a plain file is removed: never a device such as /dev/null, nor
     // what a link leads to.
     const bool Removable = Listing->IsPlainFile();
-    TListingOutcome Outcome = TListingOutcome::Written;
-    try {
-        Outcome = WriteListingText(SourceFile, *Listing, sourcePath, environment, options);
-        Listing->Close();
-        SourceFile.Close();
-    } catch (const EInOutError&) {
-        if (options.RemoveOnFailure && Removable) {
-            Listing.reset();
-            RemoveUnfinished(*environment.Files, listingPath);
-        }
-        throw;
-    }
+    const TListingOutcome Outcome =
+        WriteListingText(SourceFile, *Listing, sourcePath, environment, options);
+    Listing->Close();
+    SourceFile.Close();
     if (Outcome == TListingOutcome::Cancelled && Removable)
         environment.Files->Remove(listingPath);
     return Outcome;

@@ -64,10 +64,12 @@ struct TListingOptions {
     // Read standard input instead of the source path, which then only names
     // the source; the header calls it "stdin".
     bool FromStandardInput = false;
-    // A conversion into a listing file that fails part-way removes what it
-    // wrote (a plain file reached by its own name only), as compilers remove
-    // their output, so that no later step takes in a truncated listing.
-    bool RemoveOnFailure = false;
+    // The listing file is replaced whole or not at all: written beside its
+    // name and put in its place once complete (see
+    // TFileSystem::OpenListingReplacement), so that at every moment, also
+    // after a failure, a cancellation or a crash, the name holds the previous
+    // file or the complete listing. Devices and pipes are written as they are.
+    bool ReplaceWhole = false;
 };
 
 // What a conversion takes from its surroundings.
@@ -90,9 +92,10 @@ enum class TListingOutcome { Written, Cancelled };
 // listing path naming the source itself is refused before anything is
 // written. Raises EInOutError at the first step that fails, also when the
 // source ends before the bytes read reach its size (it shrank meanwhile);
-// the files are closed either way, and what reached the listing before a
-// failure stays unless the options say otherwise. A cancelled conversion
-// removes the partial listing when it is a plain file.
+// the files are closed either way. Unless the options ask for a whole
+// replacement, the listing is written in place: what reached it before a
+// failure stays, and a cancelled conversion removes the partial listing
+// when it is a plain file.
 TListingOutcome WriteListing(const std::string& sourcePath, const std::string& listingPath,
                              const TListingEnvironment& environment = {},
                              const TListingOptions& options = {});

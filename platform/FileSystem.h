@@ -57,6 +57,10 @@ class TOutputFile {
     // True for a file of its own on a disk, reached by its own name: one that
     // may be removed. Devices, pipes and files reached through a link are not.
     virtual bool IsPlainFile() = 0;
+    // Closes the file, reporting a failure; a replacement (see
+    // OpenListingReplacement) takes the listing's place here. A file that is
+    // destroyed without being closed is closed quietly, and a replacement
+    // is abandoned.
     virtual void Close() = 0;
 };
 
@@ -74,6 +78,19 @@ class TFileSystem {
     // existing file keeps its contents until Truncate, so the caller can check
     // what it opened before anything is lost.
     virtual std::unique_ptr<TOutputFile> OpenListing(const std::string& path) = 0;
+    // Opens path to replace the file there whole. What is written goes to a
+    // file of its own beside it, at ListingReplacementPath (beside the file a
+    // symbolic link leads to: the link stays), which Close puts in path's
+    // place once it is complete and on the disk, with the permissions of the
+    // file it replaces. Until then path holds its previous file, whatever
+    // happens; a replacement destroyed without Close is abandoned, its file
+    // removed. Identity is that of the file at path, or of the new one where
+    // there was none. While another conversion writes the same listing, or a
+    // program holds it open against writing, this is refused with the
+    // sharing violation. Devices and pipes are opened as OpenListing opens
+    // them and written directly. A file system without files of its own (a
+    // test's) writes in place unless it says otherwise.
+    virtual std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path);
     virtual void Remove(const std::string& path) = 0;
     // The process's standard output, written as it is and never truncated.
     virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;
@@ -92,5 +109,12 @@ TFileSystem& HostFileSystem();
 // The file name part of a path by the host's rule: the text after the last
 // separator, or the whole path when it has none.
 std::string ExtractFileName(const std::string& path);
+
+// Where a replacement of the listing at listingPath is written until it takes
+// the listing's place: "NAME.dblist-part" beside it, for a listing named
+// NAME. A name too long for that keeps its start and gains a digest of the
+// whole, so that it stays within the 255 bytes file systems allow.
+std::string ListingReplacementPath(const std::string& listingPath);
+inline constexpr char ListingReplacementSuffix[] = ".dblist-part";
 
 } // namespace dblist

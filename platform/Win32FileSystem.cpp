@@ -3,10 +3,12 @@
 // "Disk full", as on every other system.
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "InterruptionGuard.h"
 #include "Win32Text.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 
 namespace dblist {
@@ -59,6 +61,10 @@ class THandle {
         if (Owned && Open != INVALID_HANDLE_VALUE && !::CloseHandle(Open))
             RaiseLastError(Path);
     }
+    void CloseQuietly() {
+        if (Owned && Handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(std::exchange(Handle, INVALID_HANDLE_VALUE));
+    }
 
     std::int64_t Size() const {
         LARGE_INTEGER Size;
@@ -83,6 +89,19 @@ class THandle {
   private:
     bool Owned;
 };
+
+// Writes all of data to handle; failures name path.
+void WriteAll(HANDLE handle, std::span<const char> data, const std::string& path) {
+    while (!data.empty()) {
+        const DWORD Want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+        DWORD Put = 0;
+        if (!::WriteFile(handle, data.data(), Want, &Put, nullptr))
+            RaiseLastError(path);
+        if (Put == 0) // the disk takes nothing more
+            throw EInOutError(ErrorDiskFull, path);
+        data = data.subspan(Put);
+    }
+}
 
 class TWin32InputFile final : public TInputFile {
   public:
@@ -144,17 +163,7 @@ class TWin32OutputFile final : public TOutputFile {
                     (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     }
 
-    void Write(std::span<const char> data) override {
-        while (!data.empty()) {
-            const DWORD Want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
-            DWORD Put = 0;
-            if (!::WriteFile(File.Handle, data.data(), Want, &Put, nullptr))
-                RaiseLastError(File.Path);
-            if (Put == 0) // the disk takes nothing more
-                throw EInOutError(ErrorDiskFull, File.Path);
-            data = data.subspan(Put);
-        }
-    }
+    void Write(std::span<const char> data) override { WriteAll(File.Handle, data, File.Path); }
 
     // Only a file on a disk that has contents is truncated; devices and
     // pipes are written as they are.
@@ -175,6 +184,114 @@ class TWin32OutputFile final : public TOutputFile {
     bool PlainFile;
 };
 
+// The listing a replacement replaces. First a look at whether the system
+// could replace it: a listing that another program holds open without
+// letting it be deleted, or that it writes, is refused with the sharing
+// violation, before anything is converted. Then it is held open for writing,
+// which refuses a read-only listing with access denied, and keeps other
+// writers off it meanwhile; others may still read it.
+HANDLE OpenReplacedListing(const std::string& path) {
+    const std::wstring Path = WideFromUtf8(path);
+    const HANDLE Look =
+        ::CreateFileW(Path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Look == INVALID_HANDLE_VALUE)
+        return Look;
+    ::CloseHandle(Look);
+    return ::CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Where the file that path names is, once links are followed: for a
+// listing that is a link, whose target is replaced. Other paths stay as given.
+std::string TargetOf(HANDLE handle, const std::string& path) {
+    const DWORD Attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (Attributes == INVALID_FILE_ATTRIBUTES || (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return path;
+    std::wstring Target(MAX_PATH, L'\0');
+    DWORD Length =
+        ::GetFinalPathNameByHandleW(handle, Target.data(), static_cast<DWORD>(Target.size()), 0);
+    if (Length >= Target.size()) {
+        Target.resize(Length);
+        Length = ::GetFinalPathNameByHandleW(handle, Target.data(),
+                                             static_cast<DWORD>(Target.size()), 0);
+    }
+    if (Length == 0 || Length >= Target.size())
+        return path;
+    Target.resize(Length);
+    return Utf8FromWide(Target);
+}
+
+// A listing written whole into a file of its own beside the one it replaces,
+// which others may only read meanwhile; the system's replace puts it in the
+// listing's place.
+class TWin32ListingReplacement final : public TOutputFile {
+  public:
+    // listing: the listing as it was, from OpenReplacedListing, or none.
+    TWin32ListingReplacement(const std::string& path, HANDLE listing)
+        : Listing(listing, path),
+          Target(listing == INVALID_HANDLE_VALUE ? path : TargetOf(listing, path)),
+          TemporaryPath(ListingReplacementPath(Target)), Temporary(INVALID_HANDLE_VALUE, path) {
+        Temporary.Handle =
+            ::CreateFileW(WideFromUtf8(TemporaryPath).c_str(), GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (Temporary.Handle == INVALID_HANDLE_VALUE)
+            RaiseLastError(path);
+        Guard.emplace(TemporaryPath);
+    }
+    TWin32ListingReplacement(const TWin32ListingReplacement&) = delete;
+    TWin32ListingReplacement& operator=(const TWin32ListingReplacement&) = delete;
+
+    ~TWin32ListingReplacement() override {
+        if (Committed)
+            return;
+        Guard->BeginAbandon();
+        ::DeleteFileW(WideFromUtf8(TemporaryPath).c_str());
+        Temporary.CloseQuietly();
+        Listing.CloseQuietly();
+        Guard->EndAbandon();
+    }
+
+    void Write(std::span<const char> data) override {
+        WriteAll(Temporary.Handle, data, Listing.Path);
+    }
+    // The replacement starts empty.
+    void Truncate() override {}
+    TFileIdentity Identity() override {
+        return Listing.Handle != INVALID_HANDLE_VALUE ? Listing.Identity() : Temporary.Identity();
+    }
+    bool IsPlainFile() override { return true; }
+
+    // On the disk first, then in the listing's place, which this program lets
+    // go of just before.
+    void Close() override {
+        if (!::FlushFileBuffers(Temporary.Handle))
+            RaiseLastError(Listing.Path);
+        Guard->BeginCommit();
+        Listing.CloseQuietly();
+        const bool Moved =
+            ::MoveFileExW(WideFromUtf8(TemporaryPath).c_str(), WideFromUtf8(Target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const DWORD Error = ::GetLastError();
+        Guard->EndCommit(Moved);
+        if (!Moved) {
+            ::SetLastError(Error);
+            RaiseLastError(Listing.Path);
+        }
+        Committed = true;
+        Temporary.CloseQuietly();
+    }
+
+  private:
+    // The listing as it was, if there was one; its path names every failure.
+    THandle Listing;
+    std::string Target, TemporaryPath;
+    THandle Temporary;
+    std::optional<TInterruptionGuard> Guard;
+    bool Committed = false;
+};
+
 class TWin32FileSystem final : public TFileSystem {
   public:
     bool FileExists(const std::string& path) override {
@@ -190,12 +307,14 @@ class TWin32FileSystem final : public TFileSystem {
     }
 
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override {
-        // Reading only, and others may go on reading and writing the file.
-        // A folder cannot be opened this way: the system answers with
-        // "access denied" itself.
+        // Reading only, and others may go on reading, writing and replacing
+        // the file: a listing that names its own source is refused once its
+        // replacement has opened it. A folder cannot be opened this way: the
+        // system answers with "access denied" itself.
         const HANDLE Handle = ::CreateFileW(
-            WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            WideFromUtf8(path).c_str(), GENERIC_READ,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (Handle == INVALID_HANDLE_VALUE)
             RaiseLastError(path);
         auto Source = std::make_unique<TWin32InputFile>(Handle, path);
@@ -211,6 +330,18 @@ class TWin32FileSystem final : public TFileSystem {
         if (Handle == INVALID_HANDLE_VALUE)
             RaiseLastError(path);
         return std::make_unique<TWin32OutputFile>(Handle, path);
+    }
+
+    // Devices, such as NUL, are written as they are.
+    std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path) override {
+        const HANDLE Listing = OpenReplacedListing(path);
+        if (Listing == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+            RaiseLastError(path);
+        if (Listing != INVALID_HANDLE_VALUE && ::GetFileType(Listing) != FILE_TYPE_DISK) {
+            ::CloseHandle(Listing);
+            return OpenListing(path);
+        }
+        return std::make_unique<TWin32ListingReplacement>(path, Listing);
     }
 
     void Remove(const std::string& path) override {
@@ -236,11 +367,12 @@ TFileSystem& HostFileSystem() {
     return Files;
 }
 
-// Windows paths: the name follows the last '\' or ':'; '/' is no separator.
-// The path is UTF-8, where neither character can be part of another, so a
+// Windows paths: the name follows the last '\', '/' or ':', as the system
+// takes '/' for '\' (CMake and scripts write paths with it). The path is
+// UTF-8, where none of them can be part of another character, so a
 // double-byte character never splits a name here.
 std::string ExtractFileName(const std::string& path) {
-    const auto Separator = path.find_last_of("\\:");
+    const auto Separator = path.find_last_of("\\/:");
     return Separator == std::string::npos ? path : path.substr(Separator + 1);
 }
 

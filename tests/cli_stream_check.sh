@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # dblist-cli with standard input as its source, and conversions that fail or
-# are stopped part-way: no listing may be left behind.
+# are stopped part-way: the listing's name keeps what it held before.
 # Usage: cli_stream_check.sh DBLIST-CLI
 set -uo pipefail
 cli=$(realpath "$1")
@@ -14,6 +14,10 @@ trap cleanup EXIT
 source "$(dirname "$0")/check.sh"
 export SOURCE_DATE_EPOCH=1781512181
 cd "$work" || exit 1
+# No file here needs more than 16 MiB: a case that came to list its own
+# output, here or added later, stops there instead of filling the disk. The
+# cases known to be at risk hold their files to less.
+ulimit -f 16384
 
 # The listing of a file, with the header's name as standard input gets it.
 as_stdin() { "$cli" "$@" | sed '1s/^;;Source File: [^ ]* /;;Source File: stdin /'; }
@@ -46,6 +50,11 @@ else
     test "$count" = "$((header + 104857600 / 10 * 54))"
 fi
 
+# /dev/stdout as the listing is standard output, also when it is a pipe.
+"$cli" src4001 /dev/stdout | cat >through-pipe
+"$cli" src4001 >expected
+check "/dev/stdout as the listing, a pipe" same through-pipe expected
+
 # Standard input that is the listing itself is refused and left as it was.
 # Files are held to 1 MiB: taken, it would list its own listing without end.
 cp src4001 keep.asm
@@ -57,40 +66,71 @@ check "... and kept" same keep.asm src4001
 check "standard input appended to itself is refused" test $? = 1
 check "... and kept" same keep.asm src4001
 
-# A listing that outgrows the file size limit is removed, exit 1.
+# A listing that fails part-way does not take the listing's name: a listing
+# there before stays as it was, none is made where there was none, and
+# nothing of the conversion's own is left beside it; exit 1.
 head -c 100000 /dev/urandom >big.bin
-(trap '' XFSZ && ulimit -f 64 && "$cli" big.bin limited.asm 2>err)
-check "ulimit -f: exit 1" test $? = 1
-check "ulimit -f: the listing named" grep -q "limited.asm: " err
-check "ulimit -f: no listing left" test ! -e limited.asm
+echo "the listing of yesterday" >previous
+unchanged() { # LISTING HAD-ONE: the listing's name holds what it held before
+  if [ "$2" = yes ]; then same "$1" previous; else test ! -e "$1"; fi
+}
+no_part() { test ! -e "$1.dblist-part"; }
 
-# A listing that fills its disk is removed, exit 1.
+for had in no yes; do
+  rm -f limited.asm
+  [ "$had" = yes ] && cp previous limited.asm
+  (trap '' XFSZ && ulimit -f 64 && "$cli" big.bin limited.asm 2>err)
+  check "ulimit -f, listing before: $had: exit 1" test $? = 1
+  check "ulimit -f, listing before: $had: the listing named" grep -q "limited.asm: " err
+  check "ulimit -f, listing before: $had: unchanged" unchanged limited.asm "$had"
+  check "ulimit -f, listing before: $had: no part left" no_part limited.asm
+done
+
 mkdir small
 if mount -t tmpfs -o size=256k tmpfs small 2>mount.err; then
   mounted=$work/small
-  "$cli" big.bin small/full.asm 2>err
-  check "full disk: exit 1" test $? = 1
-  check "full disk: Disk full" grep -q "small/full.asm: Disk full" err
-  check "full disk: no listing left" test ! -e small/full.asm
+  for had in no yes; do
+    rm -f small/full.asm
+    [ "$had" = yes ] && cp previous small/full.asm
+    "$cli" big.bin small/full.asm 2>err
+    check "full disk, listing before: $had: exit 1" test $? = 1
+    check "full disk, listing before: $had: Disk full" grep -q "small/full.asm: Disk full" err
+    check "full disk, listing before: $had: unchanged" unchanged small/full.asm "$had"
+    check "full disk, listing before: $had: no part left" no_part small/full.asm
+  done
   umount small && mounted=
 else
   echo "SKIPPED: full disk: cannot mount a tmpfs here ($(cat mount.err))"
 fi
 
-# SIGTERM and SIGINT part-way: the conversion stops after its read, removes
-# the listing and exits as a signal would. Job control keeps SIGINT from
-# being ignored in the background job.
+# SIGTERM, SIGINT and SIGHUP part-way, while the conversion waits for more
+# input: it ends at once, as the signal ends a program, and the listing's
+# name holds what it held before. The input comes through a FIFO, so that
+# the conversion is a job of its own, which the signal ends alone; job
+# control keeps SIGINT from being ignored in the background job.
+mkfifo input
 set -m
-for signal in TERM:143 INT:130; do
-  { head -c 300000 /dev/urandom; sleep 2; } | "$cli" - stopped.asm 2>err &
-  pid=$!
-  for _ in $(seq 100); do [ -s stopped.asm ] && break; sleep 0.05; done
-  check "SIG${signal%:*}: the listing was being written" test -s stopped.asm
-  kill -"${signal%:*}" "$pid"
-  wait "$pid"
-  check "SIG${signal%:*}: exit ${signal#*:}" test $? = "${signal#*:}"
-  check "SIG${signal%:*}: no listing left" test ! -e stopped.asm
-  check "SIG${signal%:*}: nothing said" test ! -s err
+for had in no yes; do
+  for signal in TERM:143 INT:130 HUP:129; do
+    name=${signal%:*} status=${signal#*:}
+    rm -f stopped.asm
+    [ "$had" = yes ] && cp previous stopped.asm
+    (head -c 300000 /dev/urandom; exec sleep 60) >input &
+    writer=$!
+    "$cli" - stopped.asm <input 2>err &
+    pid=$!
+    for _ in $(seq 600); do [ -s stopped.asm.dblist-part ] && break; sleep 0.05; done
+    check "SIG$name, listing before: $had: the listing was being written" \
+      test -s stopped.asm.dblist-part
+    kill -"$name" "$pid"
+    wait "$pid"
+    check "SIG$name, listing before: $had: exit $status" test $? = "$status"
+    check "SIG$name, listing before: $had: unchanged" unchanged stopped.asm "$had"
+    check "SIG$name, listing before: $had: no part left" no_part stopped.asm
+    check "SIG$name, listing before: $had: nothing said" test ! -s err
+    kill "$writer" 2>/dev/null
+    wait "$writer"
+  done
 done
 set +m
 

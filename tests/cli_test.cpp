@@ -5,6 +5,7 @@
 #include "Process.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <regex>
 
 #ifndef _WIN32
@@ -211,6 +212,9 @@ TEST_F(CliTest, NamesAndSlices) {
          "\r\n_tail DB 014h,015h,016h,017h,018h\r\n_tail_len EQU 5\r\n"},
         {{"-s", "25", "-n", "none"}, "\r\nnone:\r\nnone_len EQU 0\r\n"},
         {{"-s", "0x100000000"}, ""},
+        // Past where file systems let a file reach (ext4: 16 TiB).
+        {{"-s", "0x100000000000"}, ""},
+        {{"-s", "0x7fffffffffffffff", "-n", "beyond"}, "\r\nbeyond:\r\nbeyond_len EQU 0\r\n"},
     };
     for (const auto& Case : Cases) {
         std::vector<std::string> Arguments = Case.Options;
@@ -226,8 +230,42 @@ TEST_F(CliTest, NamesAndSlices) {
     EXPECT_SAME_TEXT(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
                                     "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
 
-    const TProcessResult Info = Run({"--info", "-s", "3", "-l", "0x14", Source()});
-    EXPECT_EQ(TextLines(Info.Out), "name: a.bin\nsize: 20\nestimate: 108\n");
+    const struct {
+        std::vector<std::string> Options;
+        std::string Text;
+    } Infos[] = {
+        {{"-s", "3", "-l", "0x14"}, "name: a.bin\nsize: 20\nestimate: 108\n"},
+        {{"-s", "25"}, "name: a.bin\nsize: 0\nestimate: 0\n"},
+        {{"-s", "0x100000000000", "-l", "1"}, "name: a.bin\nsize: 0\nestimate: 0\n"},
+    };
+    for (const auto& Case : Infos) {
+        std::vector<std::string> Arguments{"--info"};
+        Arguments.insert(Arguments.end(), Case.Options.begin(), Case.Options.end());
+        Arguments.push_back(Source());
+        const TProcessResult Info = Run(Arguments);
+        EXPECT_EQ(Info.ExitCode, 0) << Info.Err;
+        EXPECT_EQ(TextLines(Info.Out), Case.Text) << Case.Options[1];
+    }
+}
+
+TEST_F(CliTest, TwoBuildFoldersGiveTheSameListing) {
+    // Absolute paths with forward slashes, as CMake passes them, on Windows
+    // too: only the file name reaches the header.
+    const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781512181"};
+    const std::string Expected =
+        ";;Source File: a.bin Generate Date: " + EpochText + "\r\n" + Lines;
+    for (const char* Build : {"one/build", "another/place/build"}) {
+        std::filesystem::create_directories(Path(Build));
+        std::filesystem::copy_file(Path("a.bin"), Path(Build) / "a.bin");
+        std::string Slashed = File(Build);
+        std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
+        TProcessResult Result = Run({Slashed + "/a.bin"}, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_SAME_TEXT(Result.Out, Expected) << Build;
+        Result = Run({Slashed + "/a.bin", Slashed + "/a.asm"}, Epoch);
+        EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
+        EXPECT_SAME_TEXT(ReadText(Path(Build) / "a.asm"), Expected) << Build;
+    }
 }
 
 TEST_F(CliTest, InfoOnASourcePast4GiB) {

@@ -47,8 +47,9 @@ TEST(ExtractFileName, ByTheHostsPathRule) {
         {"C:\\dir\\a.bin", "a.bin"},
         {"C:a.bin", "a.bin"},
         {"\\\\server\\share\\名字.bin", "名字.bin"},
-        {"dir/sub/a.bin", "dir/sub/a.bin"}, // '/' is no separator
-        {"Z:/tmp/a.bin", "/tmp/a.bin"},
+        {"dir/sub/a.bin", "a.bin"}, // '/' separates folders as '\' does
+        {"Z:/tmp/a.bin", "a.bin"},
+        {"C:\\dir/sub\\a.bin", "a.bin"},
         // 表 ends in the byte of '\' in code page 936; as UTF-8 it holds none.
         {"dir\\表\\x表.bin", "x表.bin"},
         {"dir\\", ""},

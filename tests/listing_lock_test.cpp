@@ -1,9 +1,11 @@
 // One listing, one writer: a conversion into a listing that another one is
 // writing fails with the sharing violation and leaves it as it was, whether
 // the other writer is another process or the same one.
+#include "CliProcess.h"
 #include "ListingTestSupport.h"
 #include "Process.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +101,58 @@ TEST_F(ListingLockTest, SecondConversionIntoAListingBeingWrittenFails) {
     // Done, the first lets go of the listing.
     WriteListing(File("b.bin"), File("same.asm"), FixedClock());
     EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
+}
+
+TEST_F(ListingLockTest, SecondDblistCliIsRefusedWhileTheFirstReplacesTheListing) {
+    const std::string Old = "the listing of yesterday";
+    const TBytes Source = RandomBytes(300'000, 9);
+    const std::string Bytes(Source.begin(), Source.end());
+    WriteBytes(Path("b.bin"), {1, 2, 3});
+    std::filesystem::create_symlink("same.asm", Path("alias.asm"));
+    const std::string Part = ListingReplacementPath(File("same.asm"));
+    const auto Cli = ProgramBeside("dblist-cli");
+    const std::vector<std::string> Epoch{std::string("SOURCE_DATE_EPOCH=") + ListingEpoch};
+    const auto EpochHeader = [](const std::string& name) {
+        return ";;Source File: " + name + " Generate Date: " + ListingEpochText + "\r\n";
+    };
+
+    for (const bool FirstFinishes : {true, false}) {
+        WriteBytes(Path("same.asm"), TBytes(Old.begin(), Old.end()));
+        TCliProcess First(Cli, {"-", File("same.asm")}, Folder);
+        // The first has written its first part; its input stays open.
+        ASSERT_TRUE(First.Feed(Bytes));
+        ASSERT_TRUE(WaitFor([&] {
+            return ReadText(PathFrom(Part)).size() > Old.size() ||
+                   ReadText(Path("same.asm")) != Old;
+        }));
+        EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old) << "the listing's name holds a part";
+
+        for (const char* Name : {"same.asm", "alias.asm"}) {
+            const TProcessResult Second =
+                RunProgram(Cli, {File("b.bin"), File(Name)}, Folder, {"LC_ALL=C"});
+            EXPECT_EQ(Second.ExitCode, 1) << Name;
+            EXPECT_EQ(Second.Err, "dblist-cli: " + File(Name) + ": " + LockedText + "\n");
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old) << Name;
+        }
+
+        if (FirstFinishes) {
+            First.EndInput();
+            EXPECT_EQ(First.Wait(), 0) << First.Err();
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")),
+                             EpochHeader("stdin") + ReferenceDbLines(Source));
+        } else {
+            First.Signal(SIGTERM);
+            EXPECT_EQ(First.Wait(), 143);
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Part));
+        // The first done, the second may write the listing.
+        const TProcessResult Again =
+            RunProgram(Cli, {File("b.bin"), File("alias.asm")}, Folder, Epoch);
+        EXPECT_EQ(Again.ExitCode, 0) << Again.Err;
+        EXPECT_SAME_TEXT(ReadText(Path("same.asm")),
+                         EpochHeader("b.bin") + "\r\nDB 001h,002h,003h");
+    }
 }
 
 TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {

@@ -1,5 +1,5 @@
 // What a build may ask of a conversion: a name for the data, a part of the
-// source, and no listing left behind by a failure.
+// source, and a listing replaced whole or not at all.
 #include "ListingTestSupport.h"
 
 namespace dblist::test {
@@ -147,38 +147,56 @@ TEST(ListingOptionsSteps, ListedSizeOfFilesPartsAndStreams) {
     }
 }
 
-TEST(ListingOptionsSteps, FailurePartWayRemovesTheListingWhenAsked) {
+TEST(ListingOptionsSteps, AReplacementTakesTheListingsPlaceOnlyWhenComplete) {
+    // In the fake, closing the replacement is putting it in the listing's
+    // place; removing a file by name is noted. Neither may happen after a
+    // failure or a cancellation, whatever the step: the listing's name then
+    // keeps the previous file.
     using TStep = TFakeFileSystem::TStep;
     const struct {
         const char* What;
         TStep Step;
         std::vector<std::int64_t> SizeAnswers;
+        bool Cancelled;
     } Cases[] = {
-        {"read", TStep::Read, {}},
-        {"size", TStep::Size, {}},
-        {"write", TStep::Write, {}},
-        {"closing the listing", TStep::CloseListing, {}},
-        {"closing the source", TStep::CloseSource, {}},
-        {"source shrank", TStep::None, {100, 100}},
+        {"read", TStep::Read, {}, false},
+        {"size", TStep::Size, {}, false},
+        {"write", TStep::Write, {}, false},
+        {"closing the source", TStep::CloseSource, {}, false},
+        {"source shrank", TStep::None, {100, 100}, false},
+        {"cancelled", TStep::None, {100, 100}, true},
     };
     for (const auto& Case : Cases) {
-        for (const bool Asked : {false, true}) {
-            TFakeFileSystem Files;
-            Files.SourceReads = {CountingBytes(25)};
-            Files.SizeAnswers = Case.SizeAnswers;
-            Files.FailingStep = Case.Step;
-            Files.FailingCode = 101;
-            Files.WriteLimit = 70;
-            TListingOptions Options;
-            Options.RemoveOnFailure = Asked;
-            EXPECT_THROW(WriteListing("a.bin", "out.asm", FixedClock(Files), Options), EInOutError)
+        TFakeFileSystem Files;
+        Files.SourceReads = {CountingBytes(25)};
+        Files.SizeAnswers = Case.SizeAnswers;
+        Files.FailingStep = Case.Step;
+        Files.FailingCode = 101;
+        Files.WriteLimit = 70;
+        TListingEnvironment Environment = FixedClock(Files);
+        Environment.Progress = [&](std::int64_t, std::int64_t) { return !Case.Cancelled; };
+        TListingOptions Options;
+        Options.ReplaceWhole = true;
+        if (Case.Cancelled) {
+            EXPECT_EQ(WriteListing("a.bin", "out.asm", Environment, Options),
+                      TListingOutcome::Cancelled);
+        } else {
+            EXPECT_THROW(WriteListing("a.bin", "out.asm", Environment, Options), EInOutError)
                 << Case.What;
-            EXPECT_EQ(Files.Removed,
-                      Asked ? std::vector<std::string>{"out.asm"} : std::vector<std::string>{})
-                << Case.What;
-            EXPECT_TRUE(Files.ListingReleased) << "let go of before it is removed";
         }
+        EXPECT_FALSE(Files.ListingClosed) << Case.What;
+        EXPECT_TRUE(Files.ListingReleased) << Case.What;
+        EXPECT_TRUE(Files.Removed.empty()) << Case.What;
     }
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(25)};
+    TListingOptions Options;
+    Options.ReplaceWhole = true;
+    EXPECT_EQ(WriteListing("a.bin", "out.asm", FixedClock(Files), Options),
+              TListingOutcome::Written);
+    EXPECT_TRUE(Files.SourceClosed);
+    EXPECT_TRUE(Files.ListingClosed);
+    EXPECT_TRUE(Files.Removed.empty());
 }
 
 TEST(ListingOptionsSteps, StandardOutputIsNeverRemoved) {
@@ -187,7 +205,7 @@ TEST(ListingOptionsSteps, StandardOutputIsNeverRemoved) {
     Files.FailingStep = TFakeFileSystem::TStep::Write;
     Files.FailingCode = 109;
     TListingOptions Options;
-    Options.RemoveOnFailure = true;
+    Options.ReplaceWhole = true;
     const auto Output = Files.StandardOutput();
     EXPECT_THROW(WriteListing("a.bin", *Output, FixedClock(Files), Options), EInOutError);
     EXPECT_TRUE(Files.Removed.empty());
@@ -198,25 +216,29 @@ TEST_F(ListingOptionsTest, RefusedListingIsNeverRemoved) {
     const TBytes Source = RandomBytes(1000, 15);
     WriteBytes(Path("a.bin"), Source);
     TListingOptions Options;
-    Options.RemoveOnFailure = true;
+    Options.ReplaceWhole = true;
     EXPECT_THROW(WriteListing(File("a.bin"), File("a.bin"), FixedClock(), Options), EInOutError);
     EXPECT_EQ(ReadBytes(Path("a.bin")), Source);
+    EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("a.bin")))));
 }
 
 #ifndef _WIN32
-TEST_F(ListingOptionsTest, OnlyAPlainFileIsRemoved) {
-    // A full device, reached by its name and through a link: the write fails,
-    // and neither the device nor the link goes.
+TEST_F(ListingOptionsTest, DevicesAreWrittenAsTheyAre) {
+    // A full device, reached by its name and through a link: written
+    // directly, with no file of its own beside it; the write fails, and
+    // neither the device nor the link goes.
     WriteBytes(Path("a.bin"), CountingBytes(25));
     std::filesystem::create_symlink("/dev/full", Path("link.asm"));
     TListingOptions Options;
-    Options.RemoveOnFailure = true;
+    Options.ReplaceWhole = true;
     for (const std::string& Listing : {std::string("/dev/full"), File("link.asm")}) {
         const EInOutError Error =
             RaisedBy([&] { WriteListing(File("a.bin"), Listing, FixedClock(), Options); });
         EXPECT_EQ(Error.ErrorCode(), 101) << Listing;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Listing))) << Listing;
+        EXPECT_FALSE(std::filesystem::exists(ListingReplacementPath(Listing))) << Listing;
     }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 #endif
 

@@ -29,7 +29,7 @@ only_files() { # a root, then an extended regular expression
 check "dblist-cli: the converter, its manual page, CMake package and docs only" only_files \
   "$cli_root" 'bin/dblist-cli|lib/cmake/dblist/[^/]*|share/man/man1/dblist-cli\.1\.gz|share/doc/dblist-cli/[^/]*'
 check "dblist: the window, its desktop entry, icons, manual page and docs only" only_files \
-  "$window_root" 'bin/dblist|share/man/man1/dblist\.1\.gz|share/(applications|icons|doc/dblist|lintian/overrides)/.*'
+  "$window_root" 'bin/dblist|share/man/man1/dblist\.1\.gz|share/(applications|icons|doc/dblist)/.*'
 
 for file in "$cli_root/usr/bin/dblist-cli" "$window_root/usr/bin/dblist"; do
   check "${file#"$work"/} is a program" test -x "$file"

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -109,6 +110,73 @@ TEST_F(PosixFilesTest, CancellingRemovesNoDeviceAndNoLinkedFile) {
         GTEST_SKIP() << "the device half needs root: making a device failed (" << NoDevice
                      << "); the link half passed";
     EXPECT_TRUE(std::filesystem::is_character_file(Path("null")));
+}
+
+TListingOptions Whole() {
+    TListingOptions Options;
+    Options.ReplaceWhole = true;
+    return Options;
+}
+
+TEST_F(PosixFilesTest, AReplacedListingKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    WriteBytes(Path("a.bin"), {1});
+    const struct {
+        std::optional<mode_t> Before;
+        mode_t Umask, After;
+    } Cases[] = {
+        {0640, 022, 0640},         {0604, 077, 0604},       {06664, 022, 06664},
+        {std::nullopt, 027, 0640}, {std::nullopt, 0, 0666},
+    };
+    for (const auto& Case : Cases) {
+        std::filesystem::remove(Path("out.asm"));
+        if (Case.Before) {
+            WriteBytes(Path("out.asm"), {'o', 'l', 'd'});
+            ASSERT_EQ(::chmod(File("out.asm").c_str(), *Case.Before), 0);
+        }
+        const mode_t Saved = ::umask(Case.Umask);
+        WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole());
+        ::umask(Saved);
+        struct stat Info;
+        ASSERT_EQ(::stat(File("out.asm").c_str(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 07777, Case.After)
+            << std::oct << "before " << Case.Before.value_or(0) << ", umask " << Case.Umask;
+    }
+}
+
+TEST_F(PosixFilesTest, AReplacementThroughLinksIsWrittenBesideTheirTarget) {
+    // out.asm -> elsewhere/hop.asm -> ../real.asm, relative to their
+    // folders; and a link to a listing that does not exist yet.
+    WriteBytes(Path("a.bin"), CountingBytes(25));
+    const std::string Listing = Header("a.bin") + ReferenceDbLines(CountingBytes(25));
+    std::filesystem::create_directory(Path("elsewhere"));
+    WriteBytes(Path("real.asm"), {'o', 'l', 'd'});
+    std::filesystem::create_symlink("../real.asm", Path("elsewhere/hop.asm"));
+    std::filesystem::create_symlink("elsewhere/hop.asm", Path("out.asm"));
+    std::filesystem::create_symlink("made.asm", Path("dangling.asm"));
+    const struct {
+        const char *Link, *Target;
+    } Cases[] = {{"out.asm", "real.asm"}, {"dangling.asm", "made.asm"}};
+    for (const auto& Case : Cases) {
+        TListingEnvironment Environment = FixedClock();
+        Environment.Progress = [&](std::int64_t, std::int64_t) {
+            EXPECT_TRUE(std::filesystem::exists(ListingReplacementPath(File(Case.Target))))
+                << Case.Link;
+            return true;
+        };
+        WriteListing(File("a.bin"), File(Case.Link), Environment, Whole());
+        EXPECT_SAME_TEXT(ReadText(Path(Case.Target)), Listing) << Case.Link;
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(Case.Link))) << Case.Link;
+        for (const char* Left : {Case.Link, Case.Target, "elsewhere/hop.asm"})
+            EXPECT_FALSE(std::filesystem::exists(ListingReplacementPath(File(Left)))) << Left;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("elsewhere/hop.asm")));
+
+    // A loop of links names no file: refused as opening it would be.
+    std::filesystem::create_symlink("loop.asm", Path("loop.asm"));
+    EXPECT_EQ(RaisedBy([&] {
+                  WriteListing(File("a.bin"), File("loop.asm"), FixedClock(), Whole());
+              }).ErrorCode(),
+              ErrorCantResolveFilename);
 }
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {

@@ -9,12 +9,14 @@ namespace {
 
 using Win32FilesTest = WriteListingTest;
 
-// A handle of another program's, opened with the given share mode.
+// A handle of another program's, opened with the given share mode, for
+// reading and writing unless it says otherwise.
 class THeldOpen {
   public:
-    THeldOpen(const std::filesystem::path& path, DWORD shareMode)
-        : Handle(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    THeldOpen(const std::filesystem::path& path, DWORD shareMode,
+              DWORD access = GENERIC_READ | GENERIC_WRITE)
+        : Handle(::CreateFileW(path.c_str(), access, shareMode, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~THeldOpen() {
         if (Handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(Handle);
@@ -68,6 +70,46 @@ TEST_F(Win32FilesTest, ListingBeingWrittenTakesNoSecondConversion) {
     EXPECT_SAME_TEXT(Convert({1}), Header("a.bin") + "\r\nDB 001h");
 }
 
+TEST_F(Win32FilesTest, AListingHeldOpenIsNotReplacedAndRefusedBeforeConverting) {
+    // Whatever another program holds the listing open for, it cannot be
+    // replaced under it: refused at once, not after a whole conversion.
+    WriteBytes(Path("a.bin"), CountingBytes(25));
+    WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    const struct {
+        const char* What;
+        DWORD Share, Access;
+    } Holders[] = {
+        // A viewer that keeps the file open: writing it would do, replacing
+        // it would fail at the end.
+        {"read, shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ},
+        {"written, shared for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE,
+         GENERIC_READ | GENERIC_WRITE},
+        {"shared for reading", FILE_SHARE_READ, GENERIC_READ},
+        {"not shared", 0, GENERIC_READ},
+    };
+    for (const auto& Holder : Holders) {
+        {
+            const THeldOpen Other(Path("out.asm"), Holder.Share, Holder.Access);
+            ASSERT_NE(Other.Handle, INVALID_HANDLE_VALUE) << Holder.What;
+            TListingEnvironment Environment = FixedClock();
+            int Reads = 0;
+            Environment.Progress = [&](std::int64_t, std::int64_t) { return ++Reads > 0; };
+            const EInOutError Error =
+                RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), Environment, Whole); });
+            EXPECT_EQ(Error.ErrorCode(), 32) << Holder.What;
+            EXPECT_EQ(Error.FileName(), File("out.asm")) << Holder.What;
+            EXPECT_EQ(Reads, 0) << Holder.What;
+        }
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep") << Holder.What;
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))));
+    }
+    WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole);
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")),
+                     Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+}
+
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
     // Wine shows the host's /dev/full as Z:\dev\full; the system reports
     // its own full-disk code there, which the program reads as "Disk full".
@@ -81,6 +123,11 @@ TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
 TEST_F(Win32FilesTest, NulDeviceTakesTheListing) {
     WriteBytes(Path("a.bin"), CountingBytes(4001));
     WriteListing(File("a.bin"), "NUL", FixedClock());
+    // Written as it is, also when the listing is to be replaced whole.
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    EXPECT_EQ(WriteListing(File("a.bin"), "NUL", FixedClock(), Whole), TListingOutcome::Written);
+    EXPECT_FALSE(std::filesystem::exists(ListingReplacementPath("NUL")));
     const EInOutError Error = RaisedBy([&] { WriteListing("NUL", File("out.asm"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 5) << "a device is no source";
 }
