@@ -1,7 +1,7 @@
 // dblist-cli writing a listing file that fails megabytes in, on real files:
 // the write that fails is one of the writer thread's, several buffers after
-// the first. It exits with 1, says why, and leaves nothing in the listing's
-// folder, neither the listing nor anything else.
+// the first. It exits with 1, says why, and leaves the listing's folder as it
+// was: the listing there before, or nothing, and no part of the new one.
 #include "Process.h"
 #include "TestSupport.h"
 
@@ -12,15 +12,22 @@ namespace {
 
 using CliFullDiskTest = TScratchTest;
 
-TEST_F(CliFullDiskTest, ListingThatFailsMegabytesInLeavesNothing) {
+TEST_F(CliFullDiskTest, ListingThatFailsMegabytesInLeavesTheFolderAsItWas) {
     if (ProgramEmulator[0] != '\0')
         GTEST_SKIP() << "dblist-cli runs here through a host shell, which cannot start a program "
                         "built for another processor; the host build runs these cases";
     // A listing of 11 MB, written in parts of 1.4 MB, into 4 MiB of room.
     WriteBytes(Path("big.bin"), RandomBytes(2 << 20, 3));
-    // Runs dblist-cli ($0) on big.bin into out/, then lists what out/ holds.
+    const std::string Previous = "the listing of yesterday";
+    WriteBytes(Path("yesterday.asm"), TBytes(Previous.begin(), Previous.end()));
+    // Runs dblist-cli ($0) on big.bin into out/, with yesterday's listing
+    // there first when $2 says so, then lists what out/ holds and says
+    // whether the listing there is not yesterday's.
     const std::string Convert =
-        "\"$0\" big.bin out/listing.asm; Status=$?; ls -A out; exit $Status";
+        "{ [ -z \"$2\" ] || cp yesterday.asm out/listing.asm; } && "
+        "\"$0\" big.bin out/listing.asm; Status=$?; ls -A out; "
+        "[ ! -e out/listing.asm ] || cmp -s out/listing.asm yesterday.asm || echo changed; "
+        "exit $Status";
     const struct {
         const char* What;
         std::vector<std::string> Command;
@@ -42,17 +49,21 @@ TEST_F(CliFullDiskTest, ListingThatFailsMegabytesInLeavesNothing) {
             std::printf("SKIPPED: %s: only root mounts a disk\n", Case.What);
             continue;
         }
-        std::filesystem::remove_all(Path("out"));
-        std::filesystem::create_directory(Path("out"));
-        std::vector<std::string> Arguments(Case.Command.begin() + 1, Case.Command.end());
-        Arguments.insert(Arguments.end(),
-                         {"-c", "cd \"$1\" && " + Case.Script,
-                          PathText(ProgramBeside("dblist-cli")), PathText(Folder)});
-        const TProcessResult Result =
-            RunProgram(Case.Command[0], Arguments, Folder, {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
-        EXPECT_EQ(Result.ExitCode, 1) << Case.What;
-        EXPECT_EQ(Result.Err, Case.Err) << Case.What;
-        EXPECT_EQ(Result.Out, "") << Case.What << ": left in the listing's folder";
+        for (const bool HadOne : {false, true}) {
+            std::filesystem::remove_all(Path("out"));
+            std::filesystem::create_directory(Path("out"));
+            std::vector<std::string> Arguments(Case.Command.begin() + 1, Case.Command.end());
+            Arguments.insert(Arguments.end(), {"-c", "cd \"$1\" && " + Case.Script,
+                                               PathText(ProgramBeside("dblist-cli")),
+                                               PathText(Folder), HadOne ? "yes" : ""});
+            const TProcessResult Result =
+                RunProgram(Case.Command[0], Arguments, Folder, {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
+            const std::string What = Case.What + std::string(HadOne ? ", a listing before" : "");
+            EXPECT_EQ(Result.ExitCode, 1) << What;
+            EXPECT_EQ(Result.Err, Case.Err) << What;
+            EXPECT_EQ(Result.Out, HadOne ? "listing.asm\n" : "")
+                << What << ": what the listing's folder holds";
+        }
     }
 }
 
