@@ -48,25 +48,6 @@ std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns, c
     return Text;
 }
 
-// Where two texts first differ: the line's number and both lines.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-    const auto [Expected, Actual] =
-        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-    const auto At = static_cast<std::size_t>(Expected - expected.begin());
-    const std::size_t LineStart = expected.rfind('\n', At == 0 ? 0 : At - 1);
-    const std::size_t From = LineStart == std::string::npos || At == 0 ? 0 : LineStart + 1;
-    const auto LineOf = [From](const std::string& text) {
-        return From >= text.size() ? std::string("(end)")
-                                   : text.substr(From, text.find('\n', From) - From);
-    };
-    return "first difference at character " + std::to_string(At) + ", line " +
-           std::to_string(std::count(expected.begin(),
-                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
-                          1) +
-           ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
-           (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
-}
-
 // A formatter for each kernel this processor runs, portable one first.
 std::vector<TLineFormatter> EveryKernel(const TLineSpelling& spelling, std::size_t columns) {
     std::vector<TLineFormatter> Formatters;
@@ -136,7 +117,7 @@ TEST(LineFormatter, GoldenLines) {
             const std::string Text =
                 FormatGuarded(Formatter, Case.Bytes, 0, TBlockPlace::First, 0) +
                 std::string(Formatter.TextEnd(Count));
-            EXPECT_EQ(Text, Case.Text) << Formatter.KernelName();
+            EXPECT_SAME_TEXT(Text, Case.Text) << Formatter.KernelName();
             EXPECT_EQ(Formatter.TextSize(Count), static_cast<std::int64_t>(Case.Text.size()))
                 << Formatter.KernelName();
         }
@@ -147,8 +128,7 @@ TEST(LineFormatter, DbLinesAtTenColumnsAreTheListingsLines) {
     for (const TLineFormatter& Formatter : EveryKernel(DbLines, 10)) {
         const std::string Text = FormatGuarded(Formatter, Source, 0, TBlockPlace::First, 0);
         const std::string Expected = ReferenceDbLines(Source);
-        ASSERT_TRUE(Text == Expected)
-            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+        ASSERT_SAME_TEXT(Text, Expected) << Formatter.KernelName();
     }
 }
 
@@ -178,10 +158,10 @@ TEST(LineFormatter, EverySpellingColumnsAndLengthMatchTheReference) {
                     for (const TLineFormatter& Formatter : Formatters) {
                         const std::string Text =
                             FormatGuarded(Formatter, Block, BlockOffset, Place, TextOffset);
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, " << Count << " bytes, "
                             << (Place == TBlockPlace::First ? "first" : "later") << " block, "
-                            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+                            << Formatter.KernelName();
                         if (Place == TBlockPlace::First) {
                             ASSERT_EQ(
                                 Formatter.TextSize(static_cast<std::int64_t>(Count)),
@@ -219,11 +199,10 @@ TEST(LineFormatter, BlocksOfWholeLinesJoinIntoTheWholeText) {
                                                   At % 64, Way);
                         }
                         Text += Formatter.TextEnd(static_cast<std::int64_t>(Source.size()));
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, blocks of " << BlockLines
                             << " lines, " << Formatter.KernelName()
-                            << (Way == TWay::Uncached ? " uncached" : "") << ": "
-                            << FirstDifference(Expected, Text);
+                            << (Way == TWay::Uncached ? " uncached" : "");
                         EXPECT_EQ(Formatter.TextSize(static_cast<std::int64_t>(Source.size())),
                                   static_cast<std::int64_t>(Expected.size()));
                     }
@@ -247,10 +226,9 @@ TEST(LineFormatter, UncachedTextIsTheSameAtEveryAlignment) {
                     for (const std::size_t Offset : {0, 1, 7, 8, 15, 16, 33, 63}) {
                         const std::string Text = FormatGuarded(
                             Formatter, Block, Offset, TBlockPlace::First, Offset, TWay::Uncached);
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, " << Count << " bytes at "
-                            << Offset << ", " << Formatter.KernelName() << ": "
-                            << FirstDifference(Expected, Text);
+                            << Offset << ", " << Formatter.KernelName();
                     }
             }
         }
