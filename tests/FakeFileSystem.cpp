@@ -3,7 +3,7 @@
 #include "EInOutError.h"
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
 
 namespace dblist::test {
 namespace {
@@ -75,7 +75,7 @@ class TFakeSource final : public TInputFile {
     ~TFakeSource() override { Files.SourceReleased = true; }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
-        std::this_thread::sleep_for(Files.ReadDelay);
+        Files.WaitWhileReadsAreHeld();
         ++Files.ReadCalls;
         Files.FailIf(TStep::Read, Path);
         return File->Read(buffer);
@@ -172,6 +172,38 @@ void TFakeFileSystem::Remove(const std::string& path) {
     Removed.push_back(path);
     if (Files != nullptr)
         Files->Remove(path);
+}
+
+// A held read waits this long at most.
+constexpr std::chrono::minutes GateTimeout{1};
+
+void TFakeFileSystem::HoldReadsAfter(int reads) {
+    const std::lock_guard Lock(Gate);
+    ReadsBeforeGate = ReadCalls + reads;
+}
+
+bool TFakeFileSystem::WaitUntilAReadIsHeld() {
+    std::unique_lock Lock(Gate);
+    return GateChanged.wait_for(Lock, GateTimeout, [this] { return ReadHeld; });
+}
+
+void TFakeFileSystem::ReleaseReads() {
+    {
+        const std::lock_guard Lock(Gate);
+        ReadsBeforeGate.reset();
+    }
+    GateChanged.notify_all();
+}
+
+void TFakeFileSystem::WaitWhileReadsAreHeld() {
+    std::unique_lock Lock(Gate);
+    if (!ReadsBeforeGate || ReadCalls < *ReadsBeforeGate)
+        return;
+    ReadHeld = true;
+    GateChanged.notify_all();
+    GateChanged.wait_for(Lock, GateTimeout, [this] { return !ReadsBeforeGate; });
+    ReadsBeforeGate.reset();
+    ReadHeld = false;
 }
 
 void TFakeFileSystem::FailIf(TStep step, const std::string& path) {

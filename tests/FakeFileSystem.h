@@ -8,8 +8,10 @@
 #include "TestSupport.h"
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,17 @@ class TFakeFileSystem final : public TFileSystem {
     TStep FailingStep = TStep::None;
     int FailingCode = 0;
     std::size_t WriteLimit = 0;
-    // How long each read of a source waits, so that a conversion lasts.
-    std::chrono::milliseconds ReadDelay{0};
+
+    // Holds a conversion part-way, so that it lasts until the test has seen
+    // what it waits for, however fast or slow the machine: after the next
+    // reads, reads wait until ReleaseReads(). Should the test never
+    // release them, they go on after a minute, so that it fails, not hangs.
+    void HoldReadsAfter(int reads);
+    // Waits until a read is held; false if none is within a minute.
+    bool WaitUntilAReadIsHeld();
+    void ReleaseReads();
+    // On the thread that converts, before each read.
+    void WaitWhileReadsAreHeld();
 
     // The listing in memory.
     std::string Listing;
@@ -67,6 +78,11 @@ class TFakeFileSystem final : public TFileSystem {
 
     // The other file system; null in memory.
     TFileSystem* Files = nullptr;
+
+    std::mutex Gate;
+    std::condition_variable GateChanged;
+    std::optional<int> ReadsBeforeGate;
+    bool ReadHeld = false;
 };
 
 } // namespace dblist::test

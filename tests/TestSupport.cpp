@@ -25,25 +25,51 @@ std::FILE* OpenFile(const std::filesystem::path& path, bool write) {
 #endif
 }
 
+// The line of text that starts at lineStart, its line break included, as a
+// string literal would write it; a long one is cut to the part around byte
+// at, where the texts part.
+std::string ShownLine(std::string_view text, std::size_t lineStart, std::size_t at) {
+    const std::size_t Break = text.find('\n', at);
+    const std::size_t LineEnd = Break == std::string_view::npos ? text.size() : Break + 1;
+    constexpr std::size_t Before = 40, Width = 120;
+    const std::size_t From = at - lineStart > Before ? at - Before : lineStart;
+    const std::size_t To = std::min(LineEnd, From + Width);
+    std::string Shown = From > lineStart ? "...\"" : "\"";
+    for (const char Byte : text.substr(From, To - From)) {
+        const auto Code = static_cast<unsigned char>(Byte);
+        if (Byte == '\r' || Byte == '\n')
+            Shown += Byte == '\r' ? "\\r" : "\\n";
+        else if (Byte == '"' || Byte == '\\')
+            Shown += {'\\', Byte};
+        else if (Code >= 0x20 && Code < 0x7F)
+            Shown += Byte;
+        else {
+            char Escaped[8];
+            std::snprintf(Escaped, sizeof Escaped, "\\x%02X", Code);
+            Shown += Escaped;
+        }
+    }
+    Shown += To < LineEnd ? "\"..." : "\"";
+    return To == text.size() ? Shown + " (the end)" : Shown;
+}
+
 } // namespace
 
-// Where two texts first differ: the line's number and both lines.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-    const auto [Expected, Actual] =
-        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
-    const auto At = static_cast<std::size_t>(Expected - expected.begin());
-    const std::size_t LineStart = expected.rfind('\n', At == 0 ? 0 : At - 1);
-    const std::size_t From = LineStart == std::string::npos || At == 0 ? 0 : LineStart + 1;
-    const auto LineOf = [From](const std::string& text) {
-        return From >= text.size() ? std::string("(end)")
-                                   : text.substr(From, text.find('\n', From) - From);
-    };
-    return "first difference at character " + std::to_string(At) + ", line " +
-           std::to_string(std::count(expected.begin(),
-                                     expected.begin() + static_cast<std::ptrdiff_t>(From), '\n') +
-                          1) +
-           ":\n  expected: " + LineOf(expected) + "\n  actual:   " + LineOf(actual) +
-           (Actual == actual.end() && Expected != expected.end() ? "\n  (actual ends here)" : "");
+::testing::AssertionResult SameText(const char* actualExpression, const char* expectedExpression,
+                                    std::string_view actual, std::string_view expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const std::size_t At = static_cast<std::size_t>(
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+        actual.begin());
+    const std::size_t LineStart = At == 0 ? 0 : actual.rfind('\n', At - 1) + 1;
+    const auto Line =
+        std::count(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(At), '\n') + 1;
+    return ::testing::AssertionFailure()
+           << actualExpression << " and " << expectedExpression << " differ first in line " << Line
+           << ", at byte " << At - LineStart + 1 << " of the line (" << actual.size() << " and "
+           << expected.size() << " bytes in all):\n    actual: " << ShownLine(actual, LineStart, At)
+           << "\n  expected: " << ShownLine(expected, LineStart, At);
 }
 
 TBytes ReadBytes(const std::filesystem::path& path) {

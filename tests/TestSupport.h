@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dblist::test {
@@ -32,9 +33,16 @@ TBytes CountingBytes(std::size_t count);
 // by position: the oracle the fast writer is held to.
 std::string ReferenceDbLines(const TBytes& bytes, const std::vector<std::size_t>& blockSizes = {});
 
-// Where two texts first differ: the line's number and both lines, for a
-// test that compares texts too large to print whole.
-std::string FirstDifference(const std::string& expected, const std::string& actual);
+// Whether two texts, such as listings of megabytes, are the same. A
+// difference is told by the first line that differs: its number and the two
+// lines around the first byte that differs, never the whole texts, whose
+// diff would take gigabytes. For EXPECT_SAME_TEXT and ASSERT_SAME_TEXT.
+::testing::AssertionResult SameText(const char* actualExpression, const char* expectedExpression,
+                                    std::string_view actual, std::string_view expected);
+#define EXPECT_SAME_TEXT(actual, expected)                                                         \
+    EXPECT_PRED_FORMAT2(::dblist::test::SameText, actual, expected)
+#define ASSERT_SAME_TEXT(actual, expected)                                                         \
+    ASSERT_PRED_FORMAT2(::dblist::test::SameText, actual, expected)
 
 // Paths as the program's file functions take them (UTF-8 on Windows, bytes
 // as they are on POSIX), and back.

@@ -7,7 +7,6 @@
 #include "FileSystem.h"
 #include "Process.h"
 #include "TestSupport.h"
-#include "TextDifference.h"
 
 #include <csignal>
 #include <random>
@@ -104,7 +103,7 @@ TEST_F(CliInterruptionTest, SignalsEndAConversionWaitingOnAPipeOrAFifo) {
             Conversion.Signal(Signal.Signal);
             EXPECT_EQ(Conversion.Wait(), Signal.Status) << Case;
             EXPECT_EQ(Conversion.Err(), "") << Case;
-            EXPECT_TRUE(SameText(ReadText(Path("out.asm")), OldListing)) << Case;
+            EXPECT_SAME_TEXT(ReadText(Path("out.asm")), OldListing) << Case;
             EXPECT_FALSE(PartLeft("out.asm")) << Case;
             EXPECT_EQ(std::filesystem::status(Path("fifo")).type(),
                       std::filesystem::file_type::fifo)
@@ -134,7 +133,7 @@ TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkSta
         EXPECT_EQ(Conversion.Wait(), 143);
     }
     LinkStays("stopped");
-    EXPECT_TRUE(SameText(ReadText(Path("sub/real.asm")), OldListing));
+    EXPECT_SAME_TEXT(ReadText(Path("sub/real.asm")), OldListing);
 
     {
         TCliProcess Conversion(Cli(), {"-", File("link.asm")}, Folder);
@@ -143,7 +142,7 @@ TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkSta
         EXPECT_EQ(Conversion.Wait(), 0) << Conversion.Err();
     }
     LinkStays("finished");
-    EXPECT_TRUE(SameText(ReadText(Path("sub/real.asm")), StdinListing(Bytes)));
+    EXPECT_SAME_TEXT(ReadText(Path("sub/real.asm")), StdinListing(Bytes));
 }
 
 TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
@@ -157,7 +156,7 @@ TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
         Conversion.Signal(SIGTERM);
         EXPECT_EQ(Conversion.Wait(), 143);
     }
-    EXPECT_TRUE(SameText(ReadText(Path("out.asm")), OldListing));
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), OldListing);
     EXPECT_TRUE(std::filesystem::equivalent(Path("out.asm"), Path("other.asm")));
     EXPECT_FALSE(PartLeft("out.asm"));
 
@@ -167,8 +166,8 @@ TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
         Conversion.EndInput();
         EXPECT_EQ(Conversion.Wait(), 0) << Conversion.Err();
     }
-    EXPECT_TRUE(SameText(ReadText(Path("out.asm")), StdinListing(Bytes)));
-    EXPECT_TRUE(SameText(ReadText(Path("other.asm")), OldListing));
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), StdinListing(Bytes));
+    EXPECT_SAME_TEXT(ReadText(Path("other.asm")), OldListing);
 }
 
 TEST_F(CliInterruptionTest, FoldersWhereTheListingCannotBeReplaced) {
@@ -218,7 +217,7 @@ TEST_F(CliInterruptionTest, FoldersWhereTheListingCannotBeReplaced) {
                       "dblist-cli: " + File(Case.Listing) + ": File access denied.\n")
                 << Case.Listing;
         }
-        EXPECT_TRUE(SameText(ReadText(Path(Case.Listing)), OldListing)) << Case.Listing;
+        EXPECT_SAME_TEXT(ReadText(Path(Case.Listing)), OldListing) << Case.Listing;
         EXPECT_FALSE(PartLeft(Case.Listing)) << Case.Listing;
     }
 }
@@ -259,14 +258,14 @@ TEST_F(CliInterruptionTest, SigkillAtAnyMomentLeavesTheOldOrTheCompleteListing) 
             EXPECT_TRUE(Left == OldListing || Left == Complete)
                 << Case << ": a listing of " << Left.size() << " bytes";
             if (Status == 0) {
-                EXPECT_TRUE(SameText(Left, Complete)) << Case << ": exit 0";
+                EXPECT_SAME_TEXT(Left, Complete) << Case << ": exit 0";
             }
         }
         // The next conversion into the listing is not hindered by what the
         // killed one left, and leaves nothing itself.
         TCliProcess Next(Cli(), {File("a.bin"), File("out.asm")}, Folder);
         EXPECT_EQ(Next.Wait(), 0) << Case << ": " << Next.Err();
-        EXPECT_TRUE(SameText(ReadText(Path("out.asm")), Complete)) << Case;
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Complete) << Case;
         EXPECT_FALSE(PartLeft("out.asm")) << Case;
     }
 }

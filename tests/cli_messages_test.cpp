@@ -69,8 +69,8 @@ TEST_F(CliMessagesTest, ClosedStandardOutputIsReportedAsSuch) {
     // A listing of its own needs no standard output, and never takes its place.
     Result = RunShell("exec \"$0\" a.bin out.asm >&-", Folder);
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    EXPECT_EQ(ReadText(Path("out.asm")).substr(ReadText(Path("out.asm")).find("\r\n")),
-              "\r\n\r\nDB 001h,002h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")).substr(ReadText(Path("out.asm")).find("\r\n")),
+                     "\r\n\r\nDB 001h,002h");
 }
 
 TEST_F(CliMessagesTest, ControlCharactersInPathsAreEscaped) {

@@ -14,6 +14,10 @@ trap cleanup EXIT
 source "$(dirname "$0")/check.sh"
 export SOURCE_DATE_EPOCH=1781512181
 cd "$work" || exit 1
+# No file here needs more than 16 MiB: a case that came to list its own
+# output, here or added later, stops there instead of filling the disk. The
+# cases known to be at risk hold their files to less.
+ulimit -f 16384
 
 # The listing of a file, with the header's name as standard input gets it.
 as_stdin() { "$cli" "$@" | sed '1s/^;;Source File: [^ ]* /;;Source File: stdin /'; }
@@ -53,12 +57,13 @@ fi
 check "/dev/stdout as the listing, a pipe" same through-pipe expected
 
 # Standard input that is the listing itself is refused and left as it was.
+# Files are held to 1 MiB: taken, it would list its own listing without end.
 cp src4001 keep.asm
-"$cli" - keep.asm <keep.asm 2>err
+(ulimit -f 1024 && "$cli" - keep.asm <keep.asm 2>err)
 check "standard input as the listing is refused" test $? = 1
 check "... saying so" grep -q "keep.asm: Source and listing are the same file." err
 check "... and kept" same keep.asm src4001
-"$cli" - >>keep.asm <keep.asm 2>/dev/null
+(ulimit -f 1024 && "$cli" - >>keep.asm <keep.asm 2>/dev/null)
 check "standard input appended to itself is refused" test $? = 1
 check "... and kept" same keep.asm src4001
 

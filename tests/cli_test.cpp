@@ -1,5 +1,6 @@
 // dblist-cli as scripts use it: exit codes, messages and where the listing goes.
 #include "CommandLine.h"
+#include "FileSizeLimit.h"
 #include "Listing.h"
 #include "Process.h"
 #include "TestSupport.h"
@@ -94,12 +95,12 @@ TEST_F(CliTest, WritesTheListingToAFileOrStandardOutput) {
     TProcessResult Result = Run({Source(), File("out.asm")}, Epoch);
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
     EXPECT_EQ(Result.Out + Result.Err, "");
-    EXPECT_EQ(ReadText(Path("out.asm")), Expected);
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Expected);
 
     for (const auto& Arguments : {std::vector<std::string>{Source()}, {Source(), "-"}}) {
         Result = Run(Arguments, Epoch);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-        EXPECT_EQ(Result.Out, Expected);
+        EXPECT_SAME_TEXT(Result.Out, Expected);
     }
 }
 
@@ -107,19 +108,19 @@ TEST_F(CliTest, SourceDateEpochMakesListingsReproducible) {
     const std::vector<std::string> Epoch{"SOURCE_DATE_EPOCH=1781481600"}; // a midnight, UTC
     const TProcessResult First = Run({Source()}, Epoch);
     EXPECT_EQ(First.ExitCode, 0);
-    EXPECT_EQ(First.Out.substr(0, First.Out.find("\r\n")),
-              ";;Source File: a.bin Generate Date: " + MidnightText);
+    EXPECT_SAME_TEXT(First.Out.substr(0, First.Out.find("\r\n")),
+                     ";;Source File: a.bin Generate Date: " + MidnightText);
     // The instant is shown in UTC wherever the machine is: 14 hours east of
     // UTC it is already afternoon, 12 hours west still the day before.
     for (const char* Zone : {"TZ", "TZ=AAA-14", "TZ=ZZZ+12"}) {
         const TProcessResult Again = Run({Source()}, {Epoch[0], Zone});
         EXPECT_EQ(Again.ExitCode, 0) << Zone;
-        EXPECT_EQ(Again.Out, First.Out) << Zone;
+        EXPECT_SAME_TEXT(Again.Out, First.Out) << Zone;
     }
 
     const TProcessResult Now = Run({Source()});
     EXPECT_EQ(Now.ExitCode, 0);
-    EXPECT_EQ(Now.Out.substr(Now.Out.find("\r\n") + 2), Lines);
+    EXPECT_SAME_TEXT(Now.Out.substr(Now.Out.find("\r\n") + 2), Lines);
 }
 
 #ifndef _WIN32
@@ -152,7 +153,7 @@ TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
         EXPECT_TRUE(std::regex_match(
             Header, std::regex(";;Source File: a\\.bin Generate Date: " + Case.Date)))
             << Header << " under " << ::testing::PrintToString(Case.Variables);
-        EXPECT_EQ(Result.Out.substr(Header.size()), "\r\n" + Lines);
+        EXPECT_SAME_TEXT(Result.Out.substr(Header.size()), "\r\n" + Lines);
     }
 }
 #endif
@@ -199,7 +200,7 @@ TEST_F(CliTest, HeaderWithSourceDateEpochIsTheSameUnderEveryLocaleAndZone) {
         const TProcessResult Result =
             RunProgram(ProgramBeside("dblist-cli"), {Source()}, Folder, Variables);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-        EXPECT_EQ(Result.Out, Expected + Lines) << Setting[0];
+        EXPECT_SAME_TEXT(Result.Out, Expected + Lines) << Setting[0];
     }
 }
 
@@ -229,14 +230,14 @@ TEST_F(CliTest, NamesAndSlices) {
         Arguments.push_back(Source());
         const TProcessResult Result = Run(Arguments, Epoch);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-        EXPECT_EQ(Result.Out, Header + Case.Lines) << Case.Options[1];
+        EXPECT_SAME_TEXT(Result.Out, Header + Case.Lines) << Case.Options[1];
     }
     // Standard input, here the null device: the header names it, and a named
     // listing of nothing still defines both symbols.
     const TProcessResult Empty = Run({"-n", "none", "-"}, Epoch);
     EXPECT_EQ(Empty.ExitCode, 0) << Empty.Err;
-    EXPECT_EQ(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
-                             "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
+    EXPECT_SAME_TEXT(Empty.Out, ";;Source File: stdin Generate Date: " + EpochText +
+                                    "\r\n\r\nnone:\r\nnone_len EQU 0\r\n");
 
     const struct {
         std::vector<std::string> Options;
@@ -298,10 +299,10 @@ TEST_F(CliTest, TwoBuildFoldersGiveTheSameListing) {
         std::replace(Slashed.begin(), Slashed.end(), '\\', '/');
         TProcessResult Result = Run({Slashed + "/a.bin"}, Epoch);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-        EXPECT_EQ(Result.Out, Expected) << Build;
+        EXPECT_SAME_TEXT(Result.Out, Expected) << Build;
         Result = Run({Slashed + "/a.bin", Slashed + "/a.asm"}, Epoch);
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-        EXPECT_EQ(ReadText(Path(Build) / "a.asm"), Expected) << Build;
+        EXPECT_SAME_TEXT(ReadText(Path(Build) / "a.asm"), Expected) << Build;
     }
 }
 
@@ -352,6 +353,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
          Source() + ": Source and listing are the same file.",
          TRunAs::Caller},
     };
+    // Room for the copy of dblist-cli, and a bound for a listing that is its
+    // own source.
+    const TFileSizeLimit Limit(64 << 20);
     for (const auto& Case : Cases) {
         // Those run through a host program (a shell, setpriv), which cannot
         // start a program built for another processor: the host build runs
@@ -442,7 +446,7 @@ TEST_F(CliTest, HelpVersionAndDashNamedFiles) {
     WriteBytes(Path("-x.bin"), {7});
     const TProcessResult Result = Run({"--", File("-x.bin"), "-"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    EXPECT_EQ(Result.Out.substr(Result.Out.find("\r\n") + 2), "\r\nDB 007h");
+    EXPECT_SAME_TEXT(Result.Out.substr(Result.Out.find("\r\n") + 2), "\r\nDB 007h");
 }
 
 } // namespace

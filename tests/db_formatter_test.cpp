@@ -44,7 +44,7 @@ TEST_P(FormatDbBlockTest, GoldenLines) {
          "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh,080h,00Fh,0F0h,099h,05Ah\r\nDB 0C3h"},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(Format(Case.Bytes), Case.Lines) << Case.Bytes.size() << " bytes";
+        EXPECT_SAME_TEXT(Format(Case.Bytes), Case.Lines) << Case.Bytes.size() << " bytes";
 }
 
 TEST_P(FormatDbBlockTest, RandomBlocksOfEveryLengthMatchTheReference) {
@@ -61,7 +61,7 @@ TEST_P(FormatDbBlockTest, RandomBlocksOfEveryLengthMatchTheReference) {
         const std::size_t Start = Count % 16;
         const auto From = Source.begin() + static_cast<std::ptrdiff_t>(Start);
         const TBytes Block(From, From + static_cast<std::ptrdiff_t>(Count));
-        ASSERT_EQ(Format(Block), References[Start].substr(0, FormattedDbBlockSize(Count)))
+        ASSERT_SAME_TEXT(Format(Block), References[Start].substr(0, FormattedDbBlockSize(Count)))
             << Count << " bytes from " << Start;
     }
 }
@@ -88,7 +88,8 @@ TEST(FormatDbBlockUncached, SameTextAtEveryAlignmentNothingPastTheSlack) {
             const std::size_t Length =
                 FormatDbBlockUncached(Block.data(), Count, Text.data() + Offset);
             FinishUncachedText();
-            ASSERT_EQ(Text.substr(Offset, Length), Expected) << Count << " bytes at " << Offset;
+            ASSERT_SAME_TEXT(Text.substr(Offset, Length), Expected)
+                << Count << " bytes at " << Offset;
             ASSERT_EQ(Text.substr(0, Offset) + Text.substr(Offset + Length + DbFormatterSlack),
                       std::string(Offset + Guard, '~'))
                 << "written outside the text and its slack: " << Count << " bytes at " << Offset;

@@ -34,7 +34,7 @@ TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {
         WriteListing(File("a.bin"), *HostFileSystem().StandardOutput(), FixedClock());
         EXPECT_TRUE(Captured.Write("\r\n; more")) << "standard output was closed";
     }
-    EXPECT_EQ(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
+    EXPECT_SAME_TEXT(ReadText(Path("stdout.txt")), Header("a.bin") + "\r\nDB 001h,002h\r\n; more");
 }
 
 TEST(ExtractFileName, ByTheHostsPathRule) {

@@ -98,7 +98,7 @@ TEST(LineFormatter, GoldenLines) {
             const std::string Text =
                 FormatGuarded(Formatter, Case.Bytes, 0, TBlockPlace::First, 0) +
                 std::string(Formatter.TextEnd(Count));
-            EXPECT_EQ(Text, Case.Text) << Formatter.KernelName();
+            EXPECT_SAME_TEXT(Text, Case.Text) << Formatter.KernelName();
             EXPECT_EQ(Formatter.TextSize(Count), static_cast<std::int64_t>(Case.Text.size()))
                 << Formatter.KernelName();
         }
@@ -109,8 +109,7 @@ TEST(LineFormatter, DbLinesAtTenColumnsAreTheListingsLines) {
     for (const TLineFormatter& Formatter : EveryKernel(DbLines, 10)) {
         const std::string Text = FormatGuarded(Formatter, Source, 0, TBlockPlace::First, 0);
         const std::string Expected = ReferenceDbLines(Source);
-        ASSERT_TRUE(Text == Expected)
-            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+        ASSERT_SAME_TEXT(Text, Expected) << Formatter.KernelName();
     }
 }
 
@@ -140,10 +139,10 @@ TEST(LineFormatter, EverySpellingColumnsAndLengthMatchTheReference) {
                     for (const TLineFormatter& Formatter : Formatters) {
                         const std::string Text =
                             FormatGuarded(Formatter, Block, BlockOffset, Place, TextOffset);
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, " << Count << " bytes, "
                             << (Place == TBlockPlace::First ? "first" : "later") << " block, "
-                            << Formatter.KernelName() << ": " << FirstDifference(Expected, Text);
+                            << Formatter.KernelName();
                         if (Place == TBlockPlace::First) {
                             ASSERT_EQ(
                                 Formatter.TextSize(static_cast<std::int64_t>(Count)),
@@ -181,11 +180,10 @@ TEST(LineFormatter, BlocksOfWholeLinesJoinIntoTheWholeText) {
                                                   At % 64, Way);
                         }
                         Text += Formatter.TextEnd(static_cast<std::int64_t>(Source.size()));
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, blocks of " << BlockLines
                             << " lines, " << Formatter.KernelName()
-                            << (Way == TWay::Uncached ? " uncached" : "") << ": "
-                            << FirstDifference(Expected, Text);
+                            << (Way == TWay::Uncached ? " uncached" : "");
                         EXPECT_EQ(Formatter.TextSize(static_cast<std::int64_t>(Source.size())),
                                   static_cast<std::int64_t>(Expected.size()));
                     }
@@ -209,10 +207,9 @@ TEST(LineFormatter, UncachedTextIsTheSameAtEveryAlignment) {
                     for (const std::size_t Offset : {0, 1, 7, 8, 15, 16, 33, 63}) {
                         const std::string Text = FormatGuarded(
                             Formatter, Block, Offset, TBlockPlace::First, Offset, TWay::Uncached);
-                        ASSERT_TRUE(Text == Expected)
+                        ASSERT_SAME_TEXT(Text, Expected)
                             << Name << ", " << Columns << " columns, " << Count << " bytes at "
-                            << Offset << ", " << Formatter.KernelName() << ": "
-                            << FirstDifference(Expected, Text);
+                            << Offset << ", " << Formatter.KernelName();
                     }
             }
         }

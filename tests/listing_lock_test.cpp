@@ -4,7 +4,6 @@
 #include "CliProcess.h"
 #include "ListingTestSupport.h"
 #include "Process.h"
-#include "TextDifference.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -88,20 +87,20 @@ TEST_F(ListingLockTest, SecondConversionIntoAListingBeingWrittenFails) {
         ProgramBeside("dblist-cli"), {File("b.bin"), File("same.asm")}, Folder, {"LC_ALL=C"});
     EXPECT_EQ(Second.ExitCode, 1);
     EXPECT_EQ(Second.Err, "dblist-cli: " + File("same.asm") + ": " + LockedText + "\n");
-    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), PartWritten) << "the listing changed";
 
     // This process, as the window converts.
     const EInOutError Error =
         RaisedBy([&] { WriteListing(File("b.bin"), File("same.asm"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 32);
     EXPECT_EQ(Error.what(), std::string("I/O error 32"));
-    EXPECT_TRUE(ReadText(Path("same.asm")) == PartWritten) << "the listing changed";
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), PartWritten) << "the listing changed";
 
     EXPECT_EQ(First.Finish(), 0);
-    EXPECT_TRUE(ReadText(Path("same.asm")) == Header("a.bin") + ReferenceDbLines(Source));
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Header("a.bin") + ReferenceDbLines(Source));
     // Done, the first lets go of the listing.
     WriteListing(File("b.bin"), File("same.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
+    EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Header("b.bin") + "\r\nDB 001h,002h,003h");
 }
 
 TEST_F(ListingLockTest, SecondDblistCliIsRefusedWhileTheFirstReplacesTheListing) {
@@ -126,32 +125,33 @@ TEST_F(ListingLockTest, SecondDblistCliIsRefusedWhileTheFirstReplacesTheListing)
             return ReadText(PathFrom(Part)).size() > Old.size() ||
                    ReadText(Path("same.asm")) != Old;
         }));
-        EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old)) << "the listing's name holds a part";
+        EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old) << "the listing's name holds a part";
 
         for (const char* Name : {"same.asm", "alias.asm"}) {
             const TProcessResult Second =
                 RunProgram(Cli, {File("b.bin"), File(Name)}, Folder, {"LC_ALL=C"});
             EXPECT_EQ(Second.ExitCode, 1) << Name;
             EXPECT_EQ(Second.Err, "dblist-cli: " + File(Name) + ": " + LockedText + "\n");
-            EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old)) << Name;
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old) << Name;
         }
 
         if (FirstFinishes) {
             First.EndInput();
             EXPECT_EQ(First.Wait(), 0) << First.Err();
-            EXPECT_TRUE(SameText(ReadText(Path("same.asm")),
-                                 EpochHeader("stdin") + ReferenceDbLines(Source)));
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")),
+                             EpochHeader("stdin") + ReferenceDbLines(Source));
         } else {
             First.Signal(SIGTERM);
             EXPECT_EQ(First.Wait(), 143);
-            EXPECT_TRUE(SameText(ReadText(Path("same.asm")), Old));
+            EXPECT_SAME_TEXT(ReadText(Path("same.asm")), Old);
         }
         EXPECT_FALSE(std::filesystem::exists(Part));
         // The first done, the second may write the listing.
         const TProcessResult Again =
             RunProgram(Cli, {File("b.bin"), File("alias.asm")}, Folder, Epoch);
         EXPECT_EQ(Again.ExitCode, 0) << Again.Err;
-        EXPECT_EQ(ReadText(Path("same.asm")), EpochHeader("b.bin") + "\r\nDB 001h,002h,003h");
+        EXPECT_SAME_TEXT(ReadText(Path("same.asm")),
+                         EpochHeader("b.bin") + "\r\nDB 001h,002h,003h");
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
     const EInOutError Error =
         RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), FixedClock()); });
     EXPECT_EQ(Error.ErrorCode(), 32);
-    EXPECT_EQ(ReadText(Path("out.asm")), "keep");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep");
     // Closing another descriptor of the same file keeps the lock.
     HostFileSystem().OpenSource(File("out.asm"))->Close();
     EXPECT_EQ(
@@ -170,7 +170,7 @@ TEST_F(ListingLockTest, ListingOpenInThisProcessIsLockedUntilClosed) {
         32);
     Held->Close();
     WriteListing(File("a.bin"), File("out.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 007h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 007h");
 }
 
 TEST_F(ListingLockTest, DevicesTakeAnyNumberOfConversions) {

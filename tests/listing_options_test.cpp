@@ -46,7 +46,7 @@ TEST_F(ListingOptionsTest, NamedListings) {
     for (const auto& Case : Cases) {
         WriteBytes(Path("a.bin"), Case.Bytes);
         WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Named("data"));
-        EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + Case.Lines) << Case.What;
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + Case.Lines) << Case.What;
     }
     // Past the first read, and to standard output.
     const TBytes Bytes = RandomBytes(600'001, 12);
@@ -54,7 +54,7 @@ TEST_F(ListingOptionsTest, NamedListings) {
     TFakeFileSystem Files;
     const auto Output = Files.StandardOutput();
     WriteListing(File("a.bin"), *Output, FixedClock(), Named("_Big9"));
-    EXPECT_EQ(Files.Listing, Header("a.bin") + NamedLines("_Big9", Bytes));
+    EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + NamedLines("_Big9", Bytes));
 }
 
 TEST_F(ListingOptionsTest, SliceListsLikeAFileOfJustThoseBytes) {
@@ -88,7 +88,7 @@ TEST_F(ListingOptionsTest, SliceListsLikeAFileOfJustThoseBytes) {
                           Bytes.begin() + static_cast<std::ptrdiff_t>(End));
         WriteListing(File("a.bin"), File("out.asm"), FixedClock(),
                      Sliced(Case.Offset, Case.Length));
-        EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + ReferenceDbLines(Part))
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + ReferenceDbLines(Part))
             << "offset " << Case.Offset << ", length " << Case.Length.value_or(-1);
     }
 }
@@ -119,7 +119,7 @@ TEST(ListingOptionsSteps, SliceOfAStreamAndOfAGrowingFile) {
         Files.SourceReads = {First, Appended};
         Files.SizeAnswers = Case.SizeAnswers;
         WriteListing("a.bin", "out.asm", FixedClock(Files), Sliced(5, Case.Length));
-        EXPECT_EQ(Files.Listing, Header("a.bin") + Case.Lines) << Case.What;
+        EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + Case.Lines) << Case.What;
     }
 }
 

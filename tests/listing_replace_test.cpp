@@ -2,7 +2,6 @@
 // until the new listing is complete its name holds the previous file (or
 // nothing), and no file of the conversion's own stays beside it.
 #include "ListingTestSupport.h"
-#include "TextDifference.h"
 
 namespace dblist::test {
 namespace {
@@ -55,7 +54,7 @@ TEST_F(ListingReplaceTest, TheNameHoldsThePreviousFileOrTheCompleteListing) {
         int Reads = 0;
         // After every read, while the listing is being written.
         Environment.Progress = [&](std::int64_t, std::int64_t) {
-            EXPECT_TRUE(SameText(Held("out.asm"), Case.Before)) << Case.What << ", read " << Reads;
+            EXPECT_SAME_TEXT(Held("out.asm"), Case.Before) << Case.What << ", read " << Reads;
             EXPECT_TRUE(PartLeft("out.asm")) << Case.What << ": where is the listing written?";
             if (++Reads == 2 && Case.End == TEnd::SourceShrinks)
                 std::filesystem::resize_file(Path("a.bin"), 0);
@@ -71,7 +70,7 @@ TEST_F(ListingReplaceTest, TheNameHoldsThePreviousFileOrTheCompleteListing) {
                                                   : TListingOutcome::Cancelled)
                 << Case.What;
         }
-        EXPECT_TRUE(SameText(Held("out.asm"), Case.End == TEnd::Completes ? Complete : Case.Before))
+        EXPECT_SAME_TEXT(Held("out.asm"), Case.End == TEnd::Completes ? Complete : Case.Before)
             << Case.What;
         EXPECT_FALSE(PartLeft("out.asm")) << Case.What;
     }
@@ -92,7 +91,7 @@ TEST_F(ListingReplaceTest, RefusedListingsAreLeftAsTheyWere) {
                   WriteListing(File("none.bin"), File("out.asm"), FixedClock(), Whole());
               }).ErrorCode(),
               ErrorFileNotFound);
-    EXPECT_EQ(Held("out.asm"), OldListing);
+    EXPECT_SAME_TEXT(Held("out.asm"), OldListing);
     EXPECT_FALSE(PartLeft("out.asm"));
 }
 
@@ -116,13 +115,13 @@ TEST_F(ListingReplaceTest, ASecondConversionIntoTheListingIsRefusedUntilTheFirst
         if (Existed) {
             EXPECT_TRUE(Refused({}));
         }
-        EXPECT_EQ(Held("out.asm"), Before);
+        EXPECT_SAME_TEXT(Held("out.asm"), Before);
 
         First.reset();
-        EXPECT_EQ(Held("out.asm"), Before) << "abandoned";
+        EXPECT_SAME_TEXT(Held("out.asm"), Before) << "abandoned";
         EXPECT_FALSE(PartLeft("out.asm"));
         WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole());
-        EXPECT_EQ(Held("out.asm"), Complete);
+        EXPECT_SAME_TEXT(Held("out.asm"), Complete);
     }
 }
 
@@ -140,8 +139,8 @@ TEST_F(ListingReplaceTest, ReplacementsOfTwoListingsAtOnce) {
         if (FirstCompletes)
             First->Close();
         First.reset();
-        EXPECT_EQ(Held("one.asm"), FirstCompletes ? Complete : OldListing);
-        EXPECT_EQ(Held("two.asm"), Complete);
+        EXPECT_SAME_TEXT(Held("one.asm"), FirstCompletes ? Complete : OldListing);
+        EXPECT_SAME_TEXT(Held("two.asm"), Complete);
         EXPECT_FALSE(PartLeft("one.asm"));
         EXPECT_FALSE(PartLeft("two.asm"));
     }
@@ -152,7 +151,7 @@ TEST_F(ListingReplaceTest, WhatAKilledConversionLeftIsClearedByTheNext) {
     WriteText("out.asm", OldListing);
     WriteBytes(PathFrom(ListingReplacementPath(File("out.asm"))), RandomBytes(5000, 42));
     WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole());
-    EXPECT_EQ(Held("out.asm"), Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+    EXPECT_SAME_TEXT(Held("out.asm"), Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
     EXPECT_FALSE(PartLeft("out.asm"));
 }
 
@@ -202,7 +201,7 @@ TEST_F(ListingReplaceTest, ListingsWithTheLongestNamesAreReplaced) {
         const std::string Name(Length, 'n');
         WriteText(Name, OldListing);
         WriteListing(File("a.bin"), File(Name), FixedClock(), Whole());
-        EXPECT_EQ(Held(Name), Header("a.bin") + "\r\nDB 001h") << Length;
+        EXPECT_SAME_TEXT(Held(Name), Header("a.bin") + "\r\nDB 001h") << Length;
         EXPECT_FALSE(PartLeft(Name)) << Length;
     }
 }

@@ -1,5 +1,6 @@
 // WriteListing: the DB listing's exact text, its estimate, progress and
 // cancelling, and what happens when a file step fails, on every system.
+#include "FileSizeLimit.h"
 #include "ListingTestSupport.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ TEST_F(WriteListingTest, GoldenListings) {
          "\r\nDB 000h,00Ah,0FFh,0ABh,07Fh"},
     };
     for (const auto& Case : Cases)
-        EXPECT_EQ(Convert(Case.Bytes), Header("a.bin") + Case.Lines) << Case.What;
+        EXPECT_SAME_TEXT(Convert(Case.Bytes), Header("a.bin") + Case.Lines) << Case.What;
 }
 
 TEST_F(WriteListingTest, WholeBlocksAndTheBlockAfter) {
@@ -52,24 +53,24 @@ TEST_F(WriteListingTest, WholeBlocksAndTheBlockAfter) {
     for (const std::size_t Size : {3999u, 4000u, 4001u, 4010u, 8000u, 12345u, 256'000u, 256'001u}) {
         const TBytes Bytes = RandomBytes(Size, static_cast<std::uint32_t>(Size));
         const std::string Listing = Convert(Bytes);
-        ASSERT_EQ(Listing, Header("a.bin") + ReferenceDbLines(Bytes)) << Size << " bytes";
+        ASSERT_SAME_TEXT(Listing, Header("a.bin") + ReferenceDbLines(Bytes)) << Size << " bytes";
     }
     const std::string Listing = Convert(CountingBytes(4001));
-    EXPECT_EQ(Listing.substr(Listing.rfind("\r\n")), "\r\nDB 0A0h");
+    EXPECT_SAME_TEXT(Listing.substr(Listing.rfind("\r\n")), "\r\nDB 0A0h");
     EXPECT_EQ(std::count(Listing.begin(), Listing.end(), '\n'), 402) << "line 403 of the file";
 }
 
 TEST_F(WriteListingTest, HeaderNamesTheFileWithoutItsFolder) {
-    EXPECT_EQ(Convert({1}, "plain.bin"), Header("plain.bin") + "\r\nDB 001h");
+    EXPECT_SAME_TEXT(Convert({1}, "plain.bin"), Header("plain.bin") + "\r\nDB 001h");
     std::filesystem::create_directory(Path("sub"));
     WriteBytes(Path("sub") / "inner.bin", {2});
     WriteListing(PathText(Path("sub") / "inner.bin"), File("out.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("inner.bin") + "\r\nDB 002h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("inner.bin") + "\r\nDB 002h");
 }
 
 TEST_F(WriteListingTest, ReplacesAnExistingListing) {
     WriteBytes(Path("out.asm"), RandomBytes(100'000, 1));
-    EXPECT_EQ(Convert({0xFF}), Header("a.bin") + "\r\nDB 0FFh");
+    EXPECT_SAME_TEXT(Convert({0xFF}), Header("a.bin") + "\r\nDB 0FFh");
 }
 
 TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
@@ -96,6 +97,7 @@ TEST_F(WriteListingTest, FailuresCarryTheCodeAndTheFile) {
 }
 
 TEST_F(WriteListingTest, SameFileIsRefusedAndTheSourceKept) {
+    const TFileSizeLimit Limit(1 << 20);
     const TBytes Source = RandomBytes(1000, 5);
     WriteBytes(Path("a.bin"), Source);
     std::filesystem::create_hard_link(Path("a.bin"), Path("hard.bin"));
@@ -142,7 +144,7 @@ TEST_F(WriteListingTest, CancellingAtTheEndKeepsTheCompleteListing) {
     Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
     WriteBytes(Path("a.bin"), {1, 2});
     EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment), TListingOutcome::Written);
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h");
 }
 
 TEST(WriteListingSteps, CancellingClosesBothAndRemovesOnlyAFile) {
@@ -188,12 +190,12 @@ TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
         EXPECT_TRUE(Files.SourceReleased) << "nothing stays held after a failure";
         EXPECT_TRUE(Files.ListingReleased) << "nothing stays held after a failure";
         if (Case.Step == TStep::Write) {
-            EXPECT_EQ(Files.Listing,
-                      (Header("a.bin") + ReferenceDbLines(CountingBytes(25))).substr(0, 70));
+            EXPECT_SAME_TEXT(Files.Listing,
+                             (Header("a.bin") + ReferenceDbLines(CountingBytes(25))).substr(0, 70));
         } else if (Case.Step == TStep::Read) {
-            EXPECT_EQ(Files.Listing, "") << "nothing of a failed read is written";
+            EXPECT_SAME_TEXT(Files.Listing, "") << "nothing of a failed read is written";
         } else {
-            EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+            EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
         }
     }
 }
@@ -210,7 +212,7 @@ TEST(WriteListingSteps, SourceThatShrinksFailsAndKeepsWhatWasWritten) {
         EXPECT_EQ(Error.ErrorCode(), 100) << ShrunkTo;
         EXPECT_STREQ(Error.what(), "Read beyond end of file");
         EXPECT_EQ(Error.FileName(), "a.bin");
-        EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
+        EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(15)));
         EXPECT_EQ(Files.ReadCalls, 2);
         EXPECT_TRUE(Files.Removed.empty()) << "the window keeps a partial listing";
         EXPECT_TRUE(Files.SourceReleased);
@@ -230,7 +232,7 @@ TEST(WriteListingSteps, SourceOfUnknownSizeEndsAtItsFirstEmptyRead) {
     TBytes All = CountingBytes(15);
     const TBytes Rest = RandomBytes(10, 9);
     All.insert(All.end(), Rest.begin(), Rest.end());
-    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
+    EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
     const TProgressReports Expected = {{15, UnknownSize}, {25, UnknownSize}, {25, UnknownSize}};
     EXPECT_EQ(Reports, Expected);
 }
@@ -245,7 +247,7 @@ TEST(WriteListingSteps, BytesAppendedMeanwhileAreConvertedInBlocksOfTheirOwn) {
     TBytes All = CountingBytes(15);
     const TBytes Appended = RandomBytes(10, 9);
     All.insert(All.end(), Appended.begin(), Appended.end());
-    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
+    EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + ReferenceDbLines(All, {15, 10}));
 }
 
 TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
@@ -253,7 +255,7 @@ TEST(WriteListingSteps, StandardOutputIsWrittenAndLeftOpen) {
     Files.SourceReads = {CountingBytes(3)};
     const auto Output = Files.StandardOutput();
     WriteListing("a.bin", *Output, FixedClock(Files));
-    EXPECT_EQ(Files.Listing, Header("a.bin") + "\r\nDB 000h,001h,002h");
+    EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + "\r\nDB 000h,001h,002h");
     EXPECT_FALSE(Files.ListingClosed);
     EXPECT_TRUE(Files.SourceClosed);
 }
@@ -274,7 +276,7 @@ TEST(WriteListingSteps, SizesPast4GiBAreComparedWhole) {
     ASSERT_FALSE(Reports.empty());
     EXPECT_EQ(Reports.front(), std::make_pair(std::int64_t{25}, Size));
     EXPECT_EQ(Files.ReadCalls, 2) << "read on until the source gives no more";
-    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+    EXPECT_SAME_TEXT(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
 }
 
 TEST(WriteListingSteps, WriteFailingPartWayStopsAllWriting) {
@@ -294,7 +296,7 @@ TEST(WriteListingSteps, WriteFailingPartWayStopsAllWriting) {
         EXPECT_EQ(Error.ErrorCode(), 101) << Limit;
         EXPECT_EQ(Error.FileName(), "out.asm") << Limit;
         EXPECT_EQ(Files.Listing.size(), Limit);
-        EXPECT_TRUE(Files.Listing == Full.substr(0, Limit)) << Limit;
+        EXPECT_SAME_TEXT(Files.Listing, Full.substr(0, Limit)) << Limit;
         EXPECT_TRUE(Files.SourceReleased);
         EXPECT_TRUE(Files.ListingReleased);
         EXPECT_TRUE(Files.Removed.empty());

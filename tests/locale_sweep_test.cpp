@@ -86,7 +86,8 @@ TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
             EXPECT_TRUE(Numbers.contains(Instant.Day) && Numbers.contains(Instant.Month) && HasYear)
                 << Locale << ": " << Text;
             const std::string Header = ListingHeader(File("a.bin"), Text);
-            EXPECT_EQ(Header, ";;Source File: a.bin Generate Date: " + Text + "\r\n") << Locale;
+            EXPECT_SAME_TEXT(Header, ";;Source File: a.bin Generate Date: " + Text + "\r\n")
+                << Locale;
             EXPECT_TRUE(std::none_of(Header.begin(), Header.end() - 2,
                                      [](char Char) { return Char >= 0 && Char < 0x20; }))
                 << Locale << ": " << Header;
@@ -98,7 +99,8 @@ TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
         // A new listing each time: replacing one would wait for the disk.
         std::filesystem::remove(Path("out.asm"));
         WriteListing(File("a.bin"), File("out.asm"), Environment);
-        EXPECT_EQ(ReadText(Path("out.asm")), ListingHeader(File("a.bin"), Text) + Body) << Locale;
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), ListingHeader(File("a.bin"), Text) + Body)
+            << Locale;
     }
     if (Saved != nullptr)
         ::setenv("LC_ALL", Before.c_str(), 1);

@@ -55,8 +55,8 @@ TEST_F(NasmRoundTrip, HostileFileNamesStayInTheHeaderComment) {
                      {&HostFileSystem(), [] { return std::string("1/2/2026"); }, {}});
         const std::string Listing = ReadText(Path("listing.asm"));
         const std::string Header = ";;Source File: " + Case.Shown + " Generate Date: 1/2/2026\r\n";
-        EXPECT_EQ(Listing.substr(0, Listing.find('\n') + 1), Header);
-        EXPECT_EQ(Listing.substr(Header.size()), ReferenceDbLines(Source));
+        EXPECT_SAME_TEXT(Listing.substr(0, Listing.find('\n') + 1), Header);
+        EXPECT_SAME_TEXT(Listing.substr(Header.size()), ReferenceDbLines(Source));
         ExpectAssemblesTo(Source);
         std::filesystem::remove(Path(Case.Name));
     }

@@ -156,7 +156,7 @@ TEST(OutputFormats, GoldenTexts) {
     };
     for (const auto& Case : Cases) {
         const std::string Text = Listed(Case.Bytes, Case.Options);
-        EXPECT_TRUE(Text == Case.Text) << Case.What << ": " << FirstDifference(Case.Text, Text);
+        EXPECT_SAME_TEXT(Text, Case.Text) << Case.What;
     }
 
     // The section's alignment: the data's, and at least 4 for the length.
@@ -207,8 +207,7 @@ TEST(OutputFormats, LinesRunOnAcrossTheParts) {
         if (Case.Format == TOutputFormat::C)
             Expected = ReferenceLines(Case.Spelling, 7, Bytes, TBlockPlace::First) + "\n";
         const std::string Lines = Text.substr(From, To - From);
-        ASSERT_TRUE(Lines == Expected)
-            << FormatName(Case.Format) << ": " << FirstDifference(Expected, Lines);
+        ASSERT_SAME_TEXT(Lines, Expected) << FormatName(Case.Format);
     }
 }
 

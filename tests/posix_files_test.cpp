@@ -1,5 +1,6 @@
 // What only a POSIX system shows: devices, pipes, running programs and
 // symbolic links, and file names that may hold '\' and ':'.
+#include "FileSizeLimit.h"
 #include "ListingTestSupport.h"
 
 #include <cerrno>
@@ -51,9 +52,9 @@ TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
     // A running program cannot be opened for writing, not even by root: its
     // listing is made all the same.
     WriteListing(Self(), File("self.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("self.asm")),
-              Header(std::filesystem::path(Self()).filename().string()) +
-                  ReferenceDbLines(ReadBytes(Self())));
+    EXPECT_SAME_TEXT(ReadText(Path("self.asm")),
+                     Header(std::filesystem::path(Self()).filename().string()) +
+                         ReferenceDbLines(ReadBytes(Self())));
 }
 
 TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
@@ -75,6 +76,7 @@ TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
 }
 
 TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
+    const TFileSizeLimit Limit(1 << 20);
     WriteBytes(Path("a.bin"), {9, 8, 7});
     std::filesystem::create_symlink(Path("a.bin"), Path("soft.bin"));
     const EInOutError Error =
@@ -162,7 +164,7 @@ TEST_F(PosixFilesTest, AReplacementThroughLinksIsWrittenBesideTheirTarget) {
             return true;
         };
         WriteListing(File("a.bin"), File(Case.Link), Environment, Whole());
-        EXPECT_EQ(ReadText(Path(Case.Target)), Listing) << Case.Link;
+        EXPECT_SAME_TEXT(ReadText(Path(Case.Target)), Listing) << Case.Link;
         EXPECT_TRUE(std::filesystem::is_symlink(Path(Case.Link))) << Case.Link;
         for (const char* Left : {Case.Link, Case.Target, "elsewhere/hop.asm"})
             EXPECT_FALSE(std::filesystem::exists(ListingReplacementPath(File(Left)))) << Left;
@@ -179,7 +181,7 @@ TEST_F(PosixFilesTest, AReplacementThroughLinksIsWrittenBesideTheirTarget) {
 
 TEST_F(PosixFilesTest, FileNameBytesAreWrittenAsTheyAre) {
     for (const char* Name : {"back\\slash:colon.bin", "名字.bin", "\xB1\x5C.bin"})
-        EXPECT_EQ(Convert({1}, Name), Header(Name) + "\r\nDB 001h") << Name;
+        EXPECT_SAME_TEXT(Convert({1}, Name), Header(Name) + "\r\nDB 001h") << Name;
 }
 
 } // namespace

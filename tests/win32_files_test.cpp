@@ -38,14 +38,14 @@ TEST_F(Win32FilesTest, SourceHeldBySomeoneSharingItConverts) {
     const THeldOpen Other(Path("a.bin"), FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(Other.Handle, INVALID_HANDLE_VALUE);
     WriteListing(File("a.bin"), File("out.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h,003h");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 001h,002h,003h");
 }
 
 TEST_F(Win32FilesTest, ReadOnlySourceConverts) {
     WriteBytes(Path("a.bin"), {0xFF});
     ASSERT_TRUE(::SetFileAttributesW(Path("a.bin").c_str(), FILE_ATTRIBUTE_READONLY));
     WriteListing(File("a.bin"), File("out.asm"), FixedClock());
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 0FFh");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), Header("a.bin") + "\r\nDB 0FFh");
     ::SetFileAttributesW(Path("a.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -65,9 +65,9 @@ TEST_F(Win32FilesTest, ListingBeingWrittenTakesNoSecondConversion) {
     auto Held = HostFileSystem().OpenListing(File("out.asm"));
     ExpectFailures({{"listing being written", File("a.bin"), File("out.asm"), 32, "I/O error 32",
                      File("out.asm"), true}});
-    EXPECT_EQ(ReadText(Path("out.asm")), "keep");
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep");
     Held->Close();
-    EXPECT_EQ(Convert({1}), Header("a.bin") + "\r\nDB 001h");
+    EXPECT_SAME_TEXT(Convert({1}), Header("a.bin") + "\r\nDB 001h");
 }
 
 TEST_F(Win32FilesTest, AListingHeldOpenIsNotReplacedAndRefusedBeforeConverting) {
@@ -102,11 +102,12 @@ TEST_F(Win32FilesTest, AListingHeldOpenIsNotReplacedAndRefusedBeforeConverting) 
             EXPECT_EQ(Error.FileName(), File("out.asm")) << Holder.What;
             EXPECT_EQ(Reads, 0) << Holder.What;
         }
-        EXPECT_EQ(ReadText(Path("out.asm")), "keep") << Holder.What;
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep") << Holder.What;
         EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))));
     }
     WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole);
-    EXPECT_EQ(ReadText(Path("out.asm")), Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")),
+                     Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
 }
 
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
@@ -135,8 +136,8 @@ TEST_F(Win32FilesTest, HeaderNameInTheAnsiCodePage) {
     // The tests run under the Western code page (LC_ALL=en_US.UTF-8 for Wine):
     // "é" is the one byte 0xE9 there, and a character it lacks becomes '?'.
     ASSERT_EQ(::GetACP(), 1252u);
-    EXPECT_EQ(Convert({1}, "caf\xC3\xA9.bin"), Header("caf\xE9.bin") + "\r\nDB 001h");
-    EXPECT_EQ(Convert({2}, "名.bin"), Header("?.bin") + "\r\nDB 002h");
+    EXPECT_SAME_TEXT(Convert({1}, "caf\xC3\xA9.bin"), Header("caf\xE9.bin") + "\r\nDB 001h");
+    EXPECT_SAME_TEXT(Convert({2}, "名.bin"), Header("?.bin") + "\r\nDB 002h");
 }
 
 } // namespace

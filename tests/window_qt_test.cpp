@@ -1,6 +1,7 @@
 // What only the Qt backend has: Qt's own file dialogs and message boxes as
 // the user meets them, and drops that carry more than local files. The
 // window's behaviour is tested on every backend in window_test.cpp.
+#include "FileSizeLimit.h"
 #include "QtForms.h"
 #include "Unit1.h"
 
@@ -201,6 +202,7 @@ class WindowQtTest : public QObject {
         QCOMPARE(LastBox().Icon, QMessageBox::NoIcon);
         QVERIFY(ReadAll(Path("out.asm")).endsWith("\r\nDB 06Bh,06Ch,06Dh,06Eh,06Fh"));
 
+        const dblist::test::TFileSizeLimit Limit(1 << 20);
         Answers->ChooseFile(Path("a.bin"));
         Answers->AcknowledgeMessage();
         ClickConvert();

@@ -4,6 +4,7 @@
 // listings land on disk.
 #include "EInOutError.h"
 #include "FakeFileSystem.h"
+#include "FileSizeLimit.h"
 #include "FormTesting.h"
 #include "FormsBackend.h"
 #include "TestSupport.h"
@@ -159,10 +160,9 @@ class WindowTest : public TScratchTest {
     void ExpectTheWindowGoesOn() {
         ASSERT_EQ(Labels(), LabelsOfA);
         ASSERT_TRUE(Form->Button2->Enabled());
-        Files.ReadDelay = 0ms;
         Convert(File("goes-on.asm"));
         EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
-        EXPECT_EQ(DbLinesOf("goes-on.asm"), ReferenceDbLines(CountingBytes(25)));
+        EXPECT_SAME_TEXT(DbLinesOf("goes-on.asm"), ReferenceDbLines(CountingBytes(25)));
     }
 
     // A listing without its header line (which holds the time).
@@ -402,7 +402,7 @@ TEST_F(WindowTest, ConvertWritesTheListingOverAnyFileThereAndSaysSo) {
     Convert(File("out.asm"));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
     EXPECT_TRUE(ReadText(Path("out.asm")).starts_with(";;Source File: a.bin Generate Date: "));
-    EXPECT_EQ(DbLinesOf("out.asm"), ReferenceDbLines(CountingBytes(25)));
+    EXPECT_SAME_TEXT(DbLinesOf("out.asm"), ReferenceDbLines(CountingBytes(25)));
     EXPECT_EQ(Labels(), LabelsOfA);
 
     // The save dialog opens with the path last confirmed in it.
@@ -434,6 +434,7 @@ TEST_F(WindowTest, ConversionThatFailsShowsTheErrorBoxAndNoCompletion) {
         {"a.bin", false, "error: Source and listing are the same file."},
     };
     Files.FailingCode = ErrorDiskFull;
+    const TFileSizeLimit Limit(1 << 20);
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Listing);
         Files.FailingStep = Case.DiskFull ? TStep::Write : TStep::None;
@@ -458,6 +459,26 @@ TEST_F(WindowTest, FailurePartWayThroughALongConversionReachesTheErrorBox) {
     EXPECT_EQ(std::filesystem::file_size(Path("big.asm")), 10'000'000u);
 }
 
+// The same on the machine's disk, here held to 4 MiB: the write that fails
+// is the writer thread's, several parts in, and the listing keeps all that
+// reached the disk.
+TEST_F(WindowTest, FailureMegabytesIntoTheDiskKeepsWhatReachedIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot hold a process's files to a size";
+#endif
+    const TBytes Source = RandomBytes(2 << 20, 4); // a listing of 11 MB
+    WriteBytes(Path("big.bin"), Source);
+    Select(File("big.bin"));
+    {
+        const TFileSizeLimit Limit(4 << 20);
+        Convert(File("big.asm"));
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"error: I/O error 223."});
+    ASSERT_EQ(std::filesystem::file_size(Path("big.asm")), std::uintmax_t{4 << 20});
+    const std::string Written = DbLinesOf("big.asm");
+    EXPECT_SAME_TEXT(Written, ReferenceDbLines(Source).substr(0, Written.size()));
+}
+
 // ---- long conversions ------------------------------------------------------
 
 // The done and total bytes of a progress text, or -1 and -1.
@@ -471,11 +492,12 @@ std::pair<std::int64_t, std::int64_t> ProgressOf(const std::string& text) {
 
 TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
     Form->ProgressDelay = DefaultDelay;
-    const std::int64_t Size = 16 << 20; // 64 reads of 20 ms: well over the delay
+    const std::int64_t Size = 16 << 20;
     WriteSparseFile(Path("big.bin"), Size);
     Select(File("big.bin"));
     const TLabels Selected = Labels();
-    Files.ReadDelay = 20ms;
+    // A quarter of the source, then the conversion waits for the window.
+    Files.HoldReadsAfter(16);
     const auto Start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration ShownAfter{};
     User.OnProgress = [&](TProgressView& View) {
@@ -489,11 +511,14 @@ TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
         EXPECT_FALSE(AskToClose(*Form));
         EXPECT_TRUE(IsVisible(*Form));
 
-        // The text gives the bytes done and goes on counting; the bar shows
-        // the same share.
+        // The text gives the bytes done and goes on counting once the
+        // conversion goes on; the bar shows the same share.
         const std::int64_t DoneAtFirst = ProgressOf(View.Text()).first;
-        for (int Wait = 0; Wait < 100 && ProgressOf(View.Text()).first <= DoneAtFirst; ++Wait)
-            ProcessEventsFor(50ms);
+        Files.ReleaseReads();
+        const auto Deadline = std::chrono::steady_clock::now() + 1min;
+        while (ProgressOf(View.Text()).first <= DoneAtFirst &&
+               std::chrono::steady_clock::now() < Deadline)
+            ProcessEventsFor(20ms);
         const auto [DoneBytes, Total] = ProgressOf(View.Text());
         EXPECT_EQ(Total, Size) << View.Text();
         EXPECT_GT(DoneBytes, DoneAtFirst) << View.Text();
@@ -515,19 +540,23 @@ TEST_F(WindowTest, LongConversionShowsItsProgressAndTakesNoInputMeanwhile) {
 
 TEST_F(WindowTest, CancellingStopsTheConversionAndRemovesTheListing) {
     Form->ProgressDelay = DefaultDelay;
-    WriteSparseFile(Path("huge.bin"), std::int64_t(1) << 30); // minutes at this pace
+    WriteSparseFile(Path("huge.bin"), 16 << 20);
     Select(File("huge.bin"));
-    Files.ReadDelay = 20ms;
+    // A few reads, then the conversion waits for the window; the read held
+    // goes on once the user has cancelled.
+    Files.HoldReadsAfter(4);
     int ReadsAtCancel = 0;
     User.OnProgress = [&](TProgressView& View) {
+        ASSERT_TRUE(Files.WaitUntilAReadIsHeld());
         ReadsAtCancel = Files.ReadCalls;
         View.ClickCancel();
+        Files.ReleaseReads();
     };
     Convert(File("huge.asm"));
 
     EXPECT_EQ(User.ProgressShown, 1);
     EXPECT_GT(ReadsAtCancel, 0);
-    EXPECT_LE(Files.ReadCalls - ReadsAtCancel, 2) << "the conversion stops at the next read";
+    EXPECT_EQ(Files.ReadCalls - ReadsAtCancel, 1) << "the conversion stops after the read held";
     EXPECT_EQ(Boxes(), std::vector<std::string>()) << "no completion message";
     EXPECT_FALSE(std::filesystem::exists(Path("huge.asm")));
     Select(File("a.bin"));

@@ -31,10 +31,22 @@ finish() {
 }
 trap finish EXIT
 
-# Xvfb picks a free display and tells its number.
+# Waits until the command given succeeds; fails if it does not within two
+# minutes, however busy the machine.
+until_true() {
+  local deadline=$((SECONDS + 120))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display and tells its number, into a file made afresh
+# in the background: the number of an earlier run is removed first.
+rm -f "$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+until_true test -s "$work/display"
 export DISPLAY=:$(cat "$work/display")
 
 # Paths as the program's dialogs take them.
@@ -58,14 +70,31 @@ prepare_wine() {
 }
 [ -n "$wine" ] && prepare_wine
 
-# The first window named exactly $1, once it shows; fails after a minute.
-window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-gone() { # true once no window is named exactly $1 (within 10 s)
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
+# The windows shown that are named exactly $1.
+shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# The first window named exactly $1, once it shows.
+window() { until_true shown "$1" >/dev/null && shown "$1" | head -n 1; }
+none_shown() { ! shown "$1" >/dev/null; }
+gone() { until_true none_shown "$1"; } # true once no window is named exactly $1
+# The message box once it shows. The progress window bears the same title,
+# and Enter there would cancel the conversion; it is at least twice as wide
+# as high, its bar across it, and the box with its short text is not.
+message_box() {
+  local id WINDOW X Y WIDTH HEIGHT SCREEN
+  for id in $(shown dblist); do
+    WIDTH=0 HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    [ "$WIDTH" -lt $((2 * HEIGHT)) ] && echo "$id" && return 0
   done
   return 1
+}
+# The window's picture as raw pixels.
+picture() { import -window "$1" -depth 8 rgb:- 2>/dev/null; }
+# Whether window $1 shows something other than the picture in file $2, and
+# the same twice in a row: it has painted what changed.
+repainted() {
+  picture "$1" >"$work/picture.1" && ! cmp -s "$work/picture.1" "$2" &&
+    picture "$1" >"$work/picture.2" && cmp -s "$work/picture.1" "$work/picture.2"
 }
 # Types a path into a file dialog's name box, over what it holds, and
 # confirms it. Xvfb has no window manager to hand the focus on: each window
@@ -101,6 +130,9 @@ program_pid=$!
 form=$(window Form1)
 [ -n "$form" ] || fail "the window appears"
 check "the window shows" test -n "$form"
+: >"$work/blank"
+until_true repainted "$form" "$work/blank" || fail "the window paints itself"
+cp "$work/picture.1" "$work/before"
 
 # The focus starts on "选择": Space presses it.
 xdotool windowfocus --sync "$form" && xdotool key space
@@ -109,9 +141,10 @@ open=$(window Open)
 type_path "$open" "$source_path" || fail "typing into the open dialog"
 gone Open || fail "the open dialog closes"
 
-# Back in the window: Tab goes by the two options to "处理", now enabled.
+# Back in the window, which shows the file: Tab goes by the two options to
+# "处理", now enabled.
 xdotool windowfocus --sync "$form"
-sleep 0.5
+until_true repainted "$form" "$work/before" || fail "the window shows the file chosen"
 import -window "$form" "$work/dblist-window.png" 2>/dev/null
 check "a screenshot of the window" test -s "$work/dblist-window.png"
 xdotool key --delay 100 Tab Tab Tab space
@@ -120,7 +153,7 @@ save=$(window 'Save As')
 type_path "$save" "$listing_path" || fail "typing into the save dialog"
 
 # The message, captioned with the program's title; Enter confirms it.
-message=$(window dblist)
+message=$(until_true message_box)
 [ -n "$message" ] || fail "a message follows the conversion"
 xdotool windowfocus --sync "$message" && xdotool key Return
 check "the message closes" gone dblist
@@ -141,12 +174,12 @@ db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
 check "the DB lines match the host's byte for byte" cmp -s <(db_lines "$files/listing.asm") \
   <(db_lines "$files/host.asm")
 
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 # Alt+F4 closes the window and ends the program: under Wine, which draws the
 # frame. (On X closing is the window manager's, and Xvfb has none.)
 if [ -n "$wine" ]; then
   xdotool windowfocus --sync "$form" && xdotool key alt+F4
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$program_pid" 2>/dev/null; then
+  if ! until_true program_ended; then
     check "closing the window ends the program" false
   else
     wait "$program_pid"
