@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
-#include "AssemblerNames.h"
+#include "DataNames.h"
+#include "LineFormatter.h"
 
 #include <charconv>
 
@@ -8,17 +9,31 @@ namespace dblist {
 
 const char UsageText[] =
     "Usage: dblist-cli [OPTIONS] [--] SOURCE [LISTING]\n"
-    "       dblist-cli --info [-s OFFSET] [-l LENGTH] SOURCE\n"
+    "       dblist-cli --info [OPTIONS] SOURCE\n"
     "       dblist-cli --help | --version\n"
     "\n"
-    "Writes SOURCE as an assembler DB listing, ten bytes to a line, to\n"
-    "LISTING (created or replaced), or to standard output when LISTING\n"
-    "is missing or '-'. SOURCE '-' reads standard input. A conversion into\n"
-    "LISTING that fails or is interrupted removes it. --info prints the\n"
-    "source's name, size and the estimated size of its listing.\n"
+    "Writes SOURCE as assembler or C source to LISTING (created or replaced),\n"
+    "or to standard output when LISTING is missing or '-'. SOURCE '-' reads\n"
+    "standard input. LISTING is replaced whole or not at all: a conversion\n"
+    "that fails or is interrupted leaves the file it held. --info prints the\n"
+    "source's name, size, the estimated size of its DB listing and the size of\n"
+    "the listing the options ask for.\n"
     "\n"
-    "  -n, --name NAME      name the data: 'NAME DB ...' on the first line and\n"
-    "                       'NAME_len EQU <bytes>' after the last\n"
+    "  -f, --format FORMAT  db: a DB listing, ten bytes to a line (the default)\n"
+    "                       nasm: a module for NASM and YASM (ELF, win32/64, Mach-O)\n"
+    "                       masm: a module for MASM, 32 or 64 bits\n"
+    "                       gas: a module for GNU as (ELF)\n"
+    "                       c: a C and C++ array, as xxd -i writes it\n"
+    "                       The modules and c define NAME and NAME_len, which C\n"
+    "                       reads as: extern const unsigned char NAME[];\n"
+    "                                 extern const unsigned int NAME_len;\n"
+    "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
+    "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
+    "                       other formats make a name from SOURCE's file name\n"
+    "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 16)\n"
+    "      --align N        align the data to N bytes, a power of two up to 8192\n"
+    "                       (modules 16; c only when asked)\n"
+    "      --const          c: make the array and its length const\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -28,9 +43,13 @@ const char UsageText[] =
     "NASM or YASM:  dblist-cli -n logo logo.bin logo.inc\n"
     "    %include \"logo.inc\"   ; then: mov ecx, logo_len / lea rsi, [rel logo]\n"
     "MASM:          .data / INCLUDE logo.inc   (then: mov ecx, logo_len)\n"
+    "A module:      dblist-cli -f nasm logo.bin logo.asm; nasm -f elf64 logo.asm\n"
+    "C or C++:      dblist-cli -f c logo.bin logo.c   (logo_bin, logo_bin_len)\n"
     "make:          logo.inc: logo.bin ; dblist-cli -n logo $< $@\n"
     "CMake:         find_package(dblist) and\n"
-    "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo)\n";
+    "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
+    "                                  INCLUDED_BY data.asm)\n"
+    "               dblist_add_listing(logo.c SOURCE logo.bin FORMAT c)\n";
 
 namespace {
 
@@ -63,6 +82,17 @@ std::int64_t ParseByteCount(const std::string& option, const std::string& text) 
     return Value;
 }
 
+// A whole number from low to high, in decimal.
+std::size_t ParseCount(const std::string& option, const std::string& text, std::size_t low,
+                       std::size_t high, const std::string& what) {
+    std::size_t Value = 0;
+    const auto [End, Error] = std::from_chars(text.data(), text.data() + text.size(), Value);
+    if (text.empty() || Error != std::errc() || End != text.data() + text.size() || Value < low ||
+        Value > high)
+        throw EUsageError(option + " takes " + what + ", not '" + text + "'");
+    return Value;
+}
+
 // A command that takes nothing else, such as --help.
 TCommandLine ActionAlone(TCommandLine::TAction action) {
     TCommandLine Command;
@@ -71,25 +101,37 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length };
+enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align };
 
 TValueOption ValueOption(const std::string& name) {
-    if (name == "-n" || name == "--name")
-        return TValueOption::Name;
-    if (name == "-s" || name == "--offset")
-        return TValueOption::Offset;
-    if (name == "-l" || name == "--length")
-        return TValueOption::Length;
+    const struct {
+        const char *Short, *Long;
+        TValueOption Option;
+    } Options[] = {
+        {"-n", "--name", TValueOption::Name},       {"-s", "--offset", TValueOption::Offset},
+        {"-l", "--length", TValueOption::Length},   {"-f", "--format", TValueOption::Format},
+        {"-c", "--columns", TValueOption::Columns}, {nullptr, "--align", TValueOption::Align},
+    };
+    for (const auto& Option : Options)
+        if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
+            return Option.Option;
     return TValueOption::None;
 }
 
-void SetValueOption(TCommandLine& command, TValueOption option, const std::string& name,
-                    const std::string& value) {
+// The names each was given under, for messages about them.
+struct TOptionNames {
+    std::string Name = "-n", Columns = "-c", Align = "--align";
+};
+
+void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
+                    const std::string& name, const std::string& value) {
     switch (option) {
     case TValueOption::Name:
-        if (const std::optional<std::string> Why = WhyNotPlainLabel(value))
-            throw EUsageError(name + ": " + *Why + "; a name such as 'logo' would do");
         command.Name = value;
+        names.Name = name;
+        // Checked once the format is known; an empty name is never one.
+        if (value.empty())
+            throw EUsageError(name + ": the name is empty");
         break;
     case TValueOption::Offset:
         command.Offset = ParseByteCount(name, value);
@@ -97,9 +139,52 @@ void SetValueOption(TCommandLine& command, TValueOption option, const std::strin
     case TValueOption::Length:
         command.Length = ParseByteCount(name, value);
         break;
+    case TValueOption::Format:
+        if (const std::optional<TOutputFormat> Format = FormatNamed(value))
+            command.Format.Format = *Format;
+        else
+            throw EUsageError(name + " takes " + FormatNames() + ", not '" + value + "'");
+        break;
+    case TValueOption::Columns:
+        command.Format.Columns =
+            ParseCount(name, value, 1, MaxLineColumns,
+                       "1 to " + std::to_string(MaxLineColumns) + " bytes to a line");
+        names.Columns = name;
+        break;
+    case TValueOption::Align:
+        command.Format.Alignment =
+            ParseCount(name, value, 1, LargestAlignment,
+                       "a power of two from 1 to " + std::to_string(LargestAlignment));
+        if ((command.Format.Alignment & (command.Format.Alignment - 1)) != 0)
+            throw EUsageError(name + " takes a power of two from 1 to " +
+                              std::to_string(LargestAlignment) + ", not '" + value + "'");
+        names.Align = name;
+        break;
     case TValueOption::None:
         break;
     }
+}
+
+// What the format makes of the other options: a name its toolchain reads
+// as a plain name, an alignment only where the data is aligned, const only
+// for C, and lines MASM can read where MASM reads them.
+void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
+    const TFormatChoice& Choice = command.Format;
+    const std::string Format = "-f " + std::string(FormatName(Choice.Format));
+    if (!command.Name.empty())
+        if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
+            throw EUsageError(names.Name + ": " + *Why + "; a name such as 'logo' would do");
+    if (Choice.Alignment != 0 && Choice.Format == TOutputFormat::Db)
+        throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format +
+                          " writes lines to include where the program puts them");
+    if (Choice.Const && Choice.Format != TOutputFormat::C)
+        throw EUsageError("--const makes a C array const; " + Format +
+                          (DefinesSymbols(Choice.Format) ? " puts its data in read-only memory"
+                                                         : " writes no C"));
+    const std::string Name =
+        DataNameFor(Choice.Format, command.Name, command.Source, command.SourceIsStandardInput());
+    if (const std::optional<std::string> Why = WhyLinesTooLong(Choice, Name))
+        throw EUsageError(names.Columns + ": " + *Why);
 }
 
 } // namespace
@@ -107,6 +192,7 @@ void SetValueOption(TCommandLine& command, TValueOption option, const std::strin
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::optional<std::string>& sourceDateEpoch) {
     TCommandLine Command;
+    TOptionNames Names;
     std::vector<std::string> Files;
     bool OptionsEnded = false;
     for (std::size_t At = 0; At < arguments.size(); ++At) {
@@ -118,7 +204,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (Option != TValueOption::None) {
             if (OptionName == Argument && At + 1 == arguments.size())
                 throw EUsageError(Argument + " needs a value");
-            SetValueOption(Command, Option, OptionName,
+            SetValueOption(Command, Names, Option, OptionName,
                            OptionName == Argument ? arguments[++At] : Argument.substr(Equals + 1));
         } else if (OptionsEnded || Argument == "-" || Argument.empty() || Argument[0] != '-')
             Files.push_back(Argument);
@@ -126,6 +212,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             OptionsEnded = true;
         else if (Argument == "--info")
             Command.Action = TCommandLine::TAction::Info;
+        else if (Argument == "--const")
+            Command.Format.Const = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")
@@ -145,11 +233,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (File.empty())
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
-    if (Command.Action == TCommandLine::TAction::Info && !Command.Name.empty())
-        throw EUsageError("--name names the data of a listing; --info writes none");
     Command.Source = Files[0];
     if (Files.size() == 2 && Files[1] != "-")
         Command.Listing = Files[1];
+    CheckFormatOptions(Command, Names);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

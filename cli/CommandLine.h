@@ -1,6 +1,8 @@
 // What dblist-cli is asked to do, read from its arguments and environment.
 #pragma once
 
+#include "OutputFormat.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,7 +26,10 @@ struct TCommandLine {
     // The instant the header shows instead of the current time, in seconds
     // since 1970 (UTC), for reproducible builds.
     std::optional<std::int64_t> SourceDateEpoch;
-    // -n: the symbol that names the data; empty for none.
+    // -f, -c, --align and --const: what is written, and how.
+    TFormatChoice Format;
+    // -n: the symbol that names the data; empty for none, or for the one a
+    // format that must name its data makes from the source's file name.
     std::string Name;
     // -s and -l: the part of the source to list.
     std::int64_t Offset = 0;

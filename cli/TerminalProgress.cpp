@@ -37,14 +37,14 @@ void TTerminalProgress::Update(std::int64_t done, std::int64_t total, TClock::ti
     if (now - Start < FirstAfter || (Shown && now - LastDrawn < RedrawEvery))
         return;
     const std::chrono::duration<double> Seconds = now - Start;
-    Out << ClearLine << "dblist-cli: " << ProgressLine(done, total, Seconds.count()) << std::flush;
+    Write(ClearLine + ("dblist-cli: " + ProgressLine(done, total, Seconds.count())));
     LastDrawn = now;
     Shown = true;
 }
 
 void TTerminalProgress::Finish() {
     if (Shown)
-        Out << ClearLine << std::flush;
+        Write(ClearLine);
     Shown = false;
 }
 

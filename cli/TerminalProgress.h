@@ -3,7 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ostream>
+#include <functional>
 #include <string>
 
 namespace dblist {
@@ -19,9 +19,11 @@ std::string ProgressLine(std::int64_t done, std::int64_t total, double seconds);
 class TTerminalProgress {
   public:
     using TClock = std::chrono::steady_clock;
+    // Puts text on the terminal at once.
+    using TWrite = std::function<void(const std::string& text)>;
 
-    explicit TTerminalProgress(std::ostream& out, TClock::time_point start = TClock::now())
-        : Out(out), Start(start) {}
+    explicit TTerminalProgress(TWrite write, TClock::time_point start = TClock::now())
+        : Write(std::move(write)), Start(start) {}
     ~TTerminalProgress() { Finish(); }
     TTerminalProgress(const TTerminalProgress&) = delete;
     TTerminalProgress& operator=(const TTerminalProgress&) = delete;
@@ -33,7 +35,7 @@ class TTerminalProgress {
     static constexpr std::chrono::milliseconds RedrawEvery{200};
 
   private:
-    std::ostream& Out;
+    TWrite Write;
     TClock::time_point Start;
     TClock::time_point LastDrawn{};
     bool Shown = false;

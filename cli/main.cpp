@@ -4,22 +4,31 @@
 #include "EInOutError.h"
 #include "Interruption.h"
 #include "Listing.h"
+#include "ListingText.h"
 #include "System.h"
 #include "TerminalProgress.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string_view>
 
 using namespace dblist;
 
 namespace {
+
+// Standard output and error go through the C library: the C++ streams'
+// set-up alone would take longer than converting a small file.
+void Print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
 
 // The options of a conversion the command asks for. A listing file is
 // replaced whole or not at all, so that no build step takes in a part of one,
 // nor loses the one it had.
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
+    Options.Format = command.Format;
     Options.Name = command.Name;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
@@ -28,13 +37,29 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     return Options;
 }
 
+// The clock of the header: SOURCE_DATE_EPOCH's instant, or by default now.
+TListingEnvironment ListingEnvironment(const TCommandLine& command) {
+    TListingEnvironment Environment;
+    if (command.SourceDateEpoch)
+        Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
+            return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
+        };
+    return Environment;
+}
+
+// The listing's size is that of a conversion now, as the header holds the
+// time (or SOURCE_DATE_EPOCH's).
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
-    std::cout << "name: " << ShownFileName(Name) << "\nsize: " << Size
-              << "\nestimate: " << EstimateListingSize(Size) << '\n'
-              << std::flush;
+    Print(stdout, "name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
+                      "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
+    Print(stdout,
+          "listing: " +
+              std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
+                                                ListingOptions(command))) +
+              '\n');
 }
 
 // Converts as the command says. An interruption ends the program on the
@@ -42,16 +67,12 @@ void PrintInfo(const TCommandLine& command) {
 // is in place.
 void Convert(const TCommandLine& command) {
     EndOnInterruption();
-    TListingEnvironment Environment;
-    TTerminalProgress Progress(std::cerr);
+    TListingEnvironment Environment = ListingEnvironment(command);
+    TTerminalProgress Progress([](const std::string& Text) { Print(stderr, Text); });
     if (StandardErrorIsTerminal())
         Environment.Progress = [&Progress](std::int64_t Done, std::int64_t Total) {
             Progress.Update(Done, Total);
             return true;
-        };
-    if (command.SourceDateEpoch)
-        Environment.DateTimeText = [Seconds = *command.SourceDateEpoch] {
-            return DateTimeToStr(UtcFromUnixTime(Seconds), CLocaleFormatSettings());
         };
     if (command.Listing.empty())
         WriteListing(command.Source, *HostFileSystem().StandardOutput(), Environment,
@@ -95,8 +116,8 @@ void ReportFailure(const EInOutError& error) {
     const std::string& Reason = error.SystemReason();
     const std::string Text = Reason.empty() ? WithFullStop(error.what())
                                             : std::string(error.what()) + " (" + Reason + ").";
-    std::cerr << "dblist-cli: " << EscapedForTerminal(error.FileName()) << ": "
-              << EscapedForTerminal(Text) << '\n';
+    Print(stderr, "dblist-cli: " + EscapedForTerminal(error.FileName()) + ": " +
+                      EscapedForTerminal(Text) + '\n');
 }
 
 } // namespace
@@ -108,10 +129,10 @@ int main(int argc, char** argv) {
                                                       EnvironmentVariable("SOURCE_DATE_EPOCH"));
         switch (Command.Action) {
         case TCommandLine::TAction::Help:
-            std::cout << UsageText;
+            Print(stdout, UsageText);
             break;
         case TCommandLine::TAction::Version:
-            std::cout << "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE;
+            Print(stdout, "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE);
             break;
         case TCommandLine::TAction::Info:
             PrintInfo(Command);
@@ -122,7 +143,7 @@ int main(int argc, char** argv) {
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {
-        std::cerr << "dblist-cli: " << EscapedForTerminal(Error.what()) << "\n\n" << UsageText;
+        Print(stderr, "dblist-cli: " + EscapedForTerminal(Error.what()) + "\n\n" + UsageText);
         return 2;
     } catch (const EInOutError& Error) {
         ReportFailure(Error);

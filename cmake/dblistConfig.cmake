@@ -3,13 +3,17 @@
 # listing at build time.
 include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 
-# dblist_add_listing(<listing> SOURCE <file> [NAME <symbol>] [OFFSET <n>]
+# dblist_add_listing(<listing> SOURCE <file> [FORMAT <format>] [NAME <symbol>]
+#                    [COLUMNS <n>] [ALIGN <n>] [CONST] [OFFSET <n>]
 #                    [LENGTH <n>] [INCLUDED_BY <source>...])
 #
-# Adds the custom command that writes the DB listing of SOURCE to <listing>
+# Adds the custom command that writes the listing of SOURCE to <listing>
 # (relative paths: SOURCE from the current source folder, <listing> in the
-# current binary folder, whose folders it creates). NAME, OFFSET and LENGTH
-# are dblist-cli's --name, --offset and --length. The listing is written
+# current binary folder, whose folders it creates). FORMAT, NAME, COLUMNS,
+# ALIGN, CONST, OFFSET and LENGTH are dblist-cli's --format (db, nasm, masm,
+# gas or c), --name, --columns, --align, --const, --offset and --length; a
+# module (nasm, masm, gas) or a C file is a source of its own, to add to a
+# target like any other. The listing is written
 # again when SOURCE or dblist-cli changes. SOURCE_DATE_EPOCH, when set at
 # configure time, is passed to dblist-cli, so the header's date is the same
 # in every build; when it is set at build time only, the build passes it on
@@ -21,7 +25,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # assembler cannot be trusted to tell the build: NASM before 2.16.02 leaves
 # %include'd files out of its dependency files, and MASM writes none.
 function(dblist_add_listing listing)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;NAME;OFFSET;LENGTH" "INCLUDED_BY")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONST" "SOURCE;FORMAT;NAME;COLUMNS;ALIGN;OFFSET;LENGTH"
+                        "INCLUDED_BY")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "dblist_add_listing: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -35,12 +40,15 @@ function(dblist_add_listing listing)
   cmake_path(GET output PARENT_PATH folder)
 
   set(options)
-  foreach(option NAME OFFSET LENGTH)
+  foreach(option FORMAT NAME COLUMNS ALIGN OFFSET LENGTH)
     if(DEFINED arg_${option})
       string(TOLOWER "${option}" name)
       list(APPEND options "--${name}=${arg_${option}}")
     endif()
   endforeach()
+  if(arg_CONST)
+    list(APPEND options --const)
+  endif()
   set(environment)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(environment "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
@@ -52,7 +60,7 @@ function(dblist_add_listing listing)
     COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source}"
             "${output}"
     DEPENDS "${source}" "$<TARGET_FILE:dblist::dblist-cli>"
-    COMMENT "Writing the DB listing of ${arg_SOURCE}"
+    COMMENT "Writing the listing of ${arg_SOURCE}"
     VERBATIM)
   if(arg_INCLUDED_BY)
     set_property(SOURCE ${arg_INCLUDED_BY} APPEND PROPERTY OBJECT_DEPENDS "${output}")

@@ -8,6 +8,7 @@
 // after the '=' is SOURCE_DATE_EPOCH's value; otherwise the variable is unset.
 #include "AssemblerNames.h"
 #include "CommandLine.h"
+#include "DataNames.h"
 #include "FuzzInput.h"
 #include "Listing.h"
 
@@ -45,7 +46,9 @@ TCommandOrError Parse(const std::vector<std::string>& arguments,
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.Action == b.Action && a.Source == b.Source && a.Listing == b.Listing &&
            a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Offset == b.Offset &&
-           a.Length == b.Length;
+           a.Length == b.Length && a.Format.Format == b.Format.Format &&
+           a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
+           a.Format.Const == b.Format.Const;
 }
 
 std::string Described(const TCommandLine& command) {
@@ -110,6 +113,14 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
     };
     if (command.Action == TCommandLine::TAction::Info)
         Arguments.push_back("--info");
+    if (command.Format.Format != TOutputFormat::Db)
+        Option("-f", "--format", std::string(FormatName(command.Format.Format)));
+    if (command.Format.Columns != 0)
+        Option("-c", "--columns", std::to_string(command.Format.Columns));
+    if (command.Format.Alignment != 0)
+        Option("--align", "--align", std::to_string(command.Format.Alignment));
+    if (command.Format.Const)
+        Arguments.push_back("--const");
     if (!command.Name.empty())
         Option("-n", "--name", command.Name);
     if (command.Offset != 0)
@@ -143,10 +154,12 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
     if (!command.Listing.empty() &&
         (command.Listing == "-" || !Contains(arguments, command.Listing)))
         Fail("the listing is not a file among the arguments: " + Described(command));
-    if (command.Action == TAction::Info && (!command.Listing.empty() || !command.Name.empty()))
-        Fail("--info with a listing or a name: " + Described(command));
+    if (command.Action == TAction::Info && !command.Listing.empty())
+        Fail("--info with a listing: " + Described(command));
+    // C takes names of any length; the assemblers' are held to MASM's.
     if (!command.Name.empty() &&
-        (!IsSymbolWithinLimit(command.Name) || WhyNotPlainLabel(command.Name)))
+        ((command.Format.Format != TOutputFormat::C && !IsSymbolWithinLimit(command.Name)) ||
+         WhyNotDataName(command.Format.Format, command.Name)))
         Fail("a name -n should have refused: " + Described(command));
     if (command.Offset < 0 || (command.Length && *command.Length < 0))
         Fail("a negative offset or length: " + Described(command));

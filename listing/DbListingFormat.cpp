@@ -1,5 +1,9 @@
 #include "DbListingFormat.h"
 
+#include "DbFormatter.h"
+#include "LineListingFormat.h"
+#include "Listing.h"
+
 #include <cstring>
 
 namespace dblist {
@@ -26,33 +30,57 @@ std::size_t NamedLines(TFormatDbBlock* formatter, const std::string& name,
 // What follows the last line of a named listing: the length, and for an
 // empty source the label alone, so that both symbols exist.
 std::string NamedListingEnd(const std::string& name, std::int64_t total) {
+    if (name.empty())
+        return std::string();
     return (total == 0 ? "\r\n" + name + ":" : std::string()) + "\r\n" + name + "_len EQU " +
            std::to_string(total) + "\r\n";
 }
 
-} // namespace
-
-TListingFormat DbListingFormat(std::string header, std::string name, TFormatDbBlock* formatter) {
+// The lines at ten columns, by the DB formatters, block by block.
+TListingFormat TenColumnFormat(std::string header, std::string name, bool uncached) {
+    TFormatDbBlock* const Formatter = uncached ? FormatDbBlockUncached : FormatDbBlock;
     TListingFormat Format;
     Format.Start = std::move(header);
+    Format.LineBytes = ListingBytesPerLine;
+    Format.BlockSize = ListingBlockSize;
     const std::size_t NameRoom = name.empty() ? 0 : name.size() + 1;
     Format.LinesRoom = [NameRoom](std::size_t count) {
         return NameRoom + FormattedDbBlockSize(count) + DbFormatterSlack;
     };
-    if (name.empty()) {
-        Format.Lines = [formatter](std::span<const std::uint8_t> block, std::int64_t, char* out) {
-            return PlainLines(formatter, block, out);
-        };
-        Format.End = [](std::int64_t) { return std::string(); };
-        return Format;
-    }
-    Format.Lines = [formatter, name](std::span<const std::uint8_t> block, std::int64_t offset,
-                                     char* out) {
-        return offset == 0 && !block.empty() ? NamedLines(formatter, name, block, out)
-                                             : PlainLines(formatter, block, out);
+    Format.LinesSize = [NameRoom](std::int64_t total) {
+        constexpr auto Block = static_cast<std::int64_t>(ListingBlockSize);
+        return total == 0
+                   ? 0
+                   : static_cast<std::int64_t>(NameRoom) +
+                         total / Block * static_cast<std::int64_t>(FormattedDbBlockSize(Block)) +
+                         static_cast<std::int64_t>(
+                             FormattedDbBlockSize(static_cast<std::size_t>(total % Block)));
     };
     Format.End = [name](std::int64_t total) { return NamedListingEnd(name, total); };
+    if (name.empty())
+        Format.Lines = [Formatter](std::span<const std::uint8_t> block, std::int64_t, char* out) {
+            return PlainLines(Formatter, block, out);
+        };
+    else
+        Format.Lines = [Formatter, name](std::span<const std::uint8_t> block, std::int64_t offset,
+                                         char* out) {
+            return offset == 0 && !block.empty() ? NamedLines(Formatter, name, block, out)
+                                                 : PlainLines(Formatter, block, out);
+        };
     return Format;
+}
+
+} // namespace
+
+TListingFormat DbListingFormat(std::string header, std::string name, std::size_t columns,
+                               bool uncached) {
+    if (columns == ListingBytesPerLine)
+        return TenColumnFormat(std::move(header), std::move(name), uncached);
+    const std::string FirstLineStart = "\r\n" + (name.empty() ? "" : name + " ") + "DB ";
+    TLineSpelling Spelling = DbLines;
+    Spelling.FirstLineStart = FirstLineStart;
+    return LineListingFormat(std::move(header), Spelling, columns, uncached,
+                             [name](std::int64_t total) { return NamedListingEnd(name, total); });
 }
 
 } // namespace dblist

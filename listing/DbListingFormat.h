@@ -3,15 +3,18 @@
 // last.
 #pragma once
 
-#include "DbFormatter.h"
 #include "ListingFormat.h"
 
 #include <string>
 
 namespace dblist {
 
-// The DB listing under header, its lines written by formatter; name is empty
-// for a listing without one.
-TListingFormat DbListingFormat(std::string header, std::string name, TFormatDbBlock* formatter);
+// The DB listing under header, columns bytes to a line, written past the
+// processor's caches when uncached; name is empty for a listing without
+// one. Ten columns are the DB formatters' own: blocks of ListingBlockSize,
+// each beginning a line. Any other count goes to the line formatter, whose
+// lines run on across blocks.
+TListingFormat DbListingFormat(std::string header, std::string name, std::size_t columns,
+                               bool uncached);
 
 } // namespace dblist

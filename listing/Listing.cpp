@@ -152,6 +152,7 @@ TListingOutcome WriteListing(const std::string& sourcePath, const std::string& l
                              const TListingOptions& options) {
     TSourceFile SourceFile(*environment.Files);
     OpenSource(SourceFile, sourcePath, options);
+    RefuseOversizedSource(SourceFile, sourcePath, options);
     if (options.ReplaceWhole)
         return ReplaceListingWhole(SourceFile, sourcePath, listingPath, environment, options);
     auto Listing = environment.Files->OpenListing(listingPath);

@@ -4,6 +4,7 @@
 
 #include "DbLine.h"
 #include "FileSystem.h"
+#include "OutputFormat.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,10 +53,15 @@ class TSourceFile {
 // What a build may ask of a conversion besides the plain listing. Left as
 // they are, the listing is the plain one.
 struct TListingOptions {
-    // A symbol for the data: the first DB line begins with it, and a line
-    // "Name_len EQU n" after the last DB line gives the number of bytes
-    // listed; the listing then ends with a line break. An empty source gets
-    // the label "Name:" alone, which NASM, YASM and MASM all take.
+    // What is written: the DB listing, or a module or C file, and how
+    // (ListingFormats.h).
+    TFormatChoice Format;
+    // A symbol for the data. In the DB listing the first DB line begins
+    // with it, and a line "Name_len EQU n" after the last DB line gives the
+    // number of bytes listed; the listing then ends with a line break. An
+    // empty source gets the label "Name:" alone, which NASM, YASM and MASM
+    // all take. The other formats, which always name their data, make a
+    // name from the source's file name when this is empty (DataNames.h).
     std::string Name;
     // The part of the source to list: from Offset on, at most Length bytes.
     // Its listing is that of a file holding just those bytes.

@@ -24,6 +24,21 @@ struct TListingFormat {
     std::function<std::size_t(std::size_t count)> LinesRoom;
     // Everything after the last line, once total bytes are listed.
     std::function<std::string(std::int64_t total)> End;
+
+    // The bytes of a full line. Blocks hold whole lines but for the last.
+    std::size_t LineBytes = 1;
+    // The most bytes a block holds, each beginning a line of its own, as
+    // the DB listing's do; 0 where a block is a part of the source as read.
+    std::size_t BlockSize = 0;
+    // The characters Lines writes for total bytes in all, read in parts of
+    // whole lines.
+    std::function<std::int64_t(std::int64_t total)> LinesSize;
 };
+
+// The size of the whole text for total source bytes.
+inline std::int64_t ListingTextSize(const TListingFormat& format, std::int64_t total) {
+    return static_cast<std::int64_t>(format.Start.size()) + format.LinesSize(total) +
+           static_cast<std::int64_t>(format.End(total).size());
+}
 
 } // namespace dblist

@@ -1,39 +1,82 @@
 #include "ListingText.h"
 
-#include "DbListingFormat.h"
+#include "DataNames.h"
+#include "DbFormatter.h"
 #include "EInOutError.h"
+#include "ListingFormats.h"
 #include "WriteBehindFile.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace dblist {
 namespace {
 
+// The format the options ask for, for a conversion of sourcePath now.
+TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment& environment,
+                        const TListingOptions& options, bool uncached) {
+    TFormatSetting Setting;
+    Setting.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
+    Setting.DateTimeText =
+        environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText();
+    Setting.DataName =
+        DataNameFor(options.Format.Format, options.Name, sourcePath, options.FromStandardInput);
+    Setting.Choice = options.Format;
+    Setting.Uncached = uncached;
+    return ListingFormatFor(Setting);
+}
+
+void RefuseBeyondLargest(TOutputFormat format, std::int64_t size, const std::string& sourcePath) {
+    if (size != UnknownSize && size > LargestListedSize(format))
+        throw EInOutError(ErrorFileTooLarge,
+                          "Too large for the " + std::string(FormatName(format)) +
+                              " format: its length is a 32-bit unsigned int, at most " +
+                              std::to_string(LargestListedSize(format)) + " bytes",
+                          sourcePath);
+}
+
+// Source bytes read at a time: whole blocks, or whole lines where the lines
+// run on across parts.
+std::size_t PartSize(const TListingFormat& format) {
+    const std::size_t Unit = format.BlockSize != 0 ? format.BlockSize : format.LineBytes;
+    return ListingReadSize / Unit * Unit;
+}
+
+// The most characters the format puts after its lines: the length has the
+// most digits, or an empty source gets text of its own.
+std::size_t EndRoom(const TListingFormat& format) {
+    return std::max(format.End(0).size(), format.End(INT64_MAX).size());
+}
+
 // Reads a source part by part and hands each part's text to the output, in
-// the format given.
+// the format given; the text after the lines goes with the last part.
 class TListingWriter {
   public:
     TListingWriter(TSourceFile& source, TWriteBehindFile& output, const TListingFormat& format,
+                   TOutputFormat outputFormat, std::size_t partSize,
                    const TListingEnvironment& environment, const std::string& sourcePath)
-        : Source(source), Output(output), Format(format), Environment(environment),
-          SourcePath(sourcePath), Bytes(ListingReadSize) {}
+        : Source(source), Output(output), Format(format), OutputFormat(outputFormat),
+          Environment(environment), SourcePath(sourcePath), PartBytes(partSize),
+          Bytes(std::make_unique_for_overwrite<std::uint8_t[]>(partSize)) {}
 
     TListingOutcome Run() {
         std::span<char> Text = Output.Buffer();
         std::size_t Pending = Format.Start.copy(Text.data(), Format.Start.size());
         for (;;) {
-            const std::size_t Count = Source.ReadBlock(Bytes);
-            Pending += WriteLines({Bytes.data(), Count}, Text.data() + Pending);
+            const std::size_t Count = Source.ReadBlock({Bytes.get(), PartBytes});
             Total += static_cast<std::int64_t>(Count);
+            RefuseBeyondLargest(OutputFormat, Total, SourcePath);
+            Pending += WriteLines({Bytes.get(), Count}, Total - static_cast<std::int64_t>(Count),
+                                  Text.data() + Pending);
+            const std::int64_t Size = SizeAfter(Text.first(Pending));
+            const bool Complete = IsComplete(Size, Count);
+            if (Complete)
+                Pending += Format.End(Total).copy(Text.data() + Pending, Text.size() - Pending);
             Output.Write(Text.first(Pending));
-            const std::int64_t Size = Source.Size();
-            const bool Complete = IsComplete(Count, Size);
+            RefuseShrunk(Count, Complete);
             const bool GoOn = ReportProgress(Size);
-            if (Complete) {
-                WriteEnd();
+            if (Complete)
                 return TListingOutcome::Written;
-            }
             if (!GoOn)
                 return TListingOutcome::Cancelled;
             Text = Output.Buffer();
@@ -42,25 +85,40 @@ class TListingWriter {
     }
 
   private:
-    // The lines of a part, block by block, so that positions restart with
-    // every block.
-    std::size_t WriteLines(std::span<const std::uint8_t> part, char* out) {
+    // The lines of a part: block by block where each block begins a line,
+    // else the part at once.
+    std::size_t WriteLines(std::span<const std::uint8_t> part, std::int64_t offset, char* out) {
+        const std::size_t Block = Format.BlockSize != 0 ? Format.BlockSize : part.size();
         std::size_t Length = 0;
-        for (std::size_t At = 0; At < part.size(); At += ListingBlockSize)
-            Length += Format.Lines(part.subspan(At, std::min(ListingBlockSize, part.size() - At)),
-                                   Total + static_cast<std::int64_t>(At), out + Length);
+        for (std::size_t At = 0; At < part.size(); At += Block)
+            Length += Format.Lines(part.subspan(At, std::min(Block, part.size() - At)),
+                                   offset + static_cast<std::int64_t>(At), out + Length);
         // The writer thread reads what was streamed past the cache.
         FinishUncachedText();
         return Length;
     }
 
-    // Whether the bytes read make the whole source; a read that found
-    // nothing short of that means the source shrank, which raises.
-    bool IsComplete(std::size_t count, std::int64_t size) const {
-        const bool Complete = size == UnknownSize ? count == 0 : size == Total;
-        if (count == 0 && !Complete)
+    // The source's size now. The part's text goes with the text after the
+    // lines when the source is complete, so it is written after asking; but
+    // should asking fail, the part is written first, as it always was.
+    std::int64_t SizeAfter(std::span<const char> text) {
+        try {
+            return Source.Size();
+        } catch (const EInOutError&) {
+            Output.Write(text);
+            throw;
+        }
+    }
+
+    // Whether the bytes read make the whole source.
+    bool IsComplete(std::int64_t size, std::size_t count) const {
+        return size == UnknownSize ? count == 0 : size == Total;
+    }
+
+    // A read that found nothing short of the whole means the source shrank.
+    void RefuseShrunk(std::size_t count, bool complete) const {
+        if (count == 0 && !complete)
             throw EInOutError(ErrorReadBeyondEnd, SourcePath);
-        return Complete;
     }
 
     // Whether the caller lets the conversion go on.
@@ -68,52 +126,52 @@ class TListingWriter {
         return !Environment.Progress || Environment.Progress(Total, size);
     }
 
-    // What the format puts after the last line.
-    void WriteEnd() {
-        const std::string End = Format.End(Total);
-        if (!End.empty())
-            Output.Write(End);
-    }
-
     TSourceFile& Source;
     TWriteBehindFile& Output;
     const TListingFormat& Format;
+    const TOutputFormat OutputFormat;
     const TListingEnvironment& Environment;
     const std::string& SourcePath;
-    std::vector<std::uint8_t> Bytes;
+    const std::size_t PartBytes;
+    // Left uninitialised: only what a read fills is used.
+    std::unique_ptr<std::uint8_t[]> Bytes;
     // Source bytes read so far.
     std::int64_t Total = 0;
 };
 
-// The header's text: the source's name and the time of the conversion.
-std::string HeaderOf(const std::string& sourcePath, const TListingEnvironment& environment,
-                     const TListingOptions& options) {
-    return ListingHeader(options.FromStandardInput ? StandardInputHeaderName : sourcePath,
-                         environment.DateTimeText ? environment.DateTimeText()
-                                                  : CurrentDateTimeText());
-}
-
-// The text a writer thread takes is written past the cache, as the thread
-// reads it on another core.
-TFormatDbBlock* LinesFormatter(bool behind) {
-    return behind ? FormatDbBlockUncached : FormatDbBlock;
-}
-
 } // namespace
+
+void RefuseOversizedSource(TSourceFile& source, const std::string& sourcePath,
+                           const TListingOptions& options) {
+    // The DB listing, which takes any size, asks the size only where its
+    // steps always have.
+    if (LargestListedSize(options.Format.Format) != INT64_MAX)
+        RefuseBeyondLargest(options.Format.Format, source.Size(), sourcePath);
+}
 
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment,
                                  const TListingOptions& options) {
+    RefuseOversizedSource(source, sourcePath, options);
     // A plain file is written on a thread of its own while the next part is
-    // formatted; devices and pipes are written in line.
+    // formatted, and the text for it past the cache; devices and pipes are
+    // written in line.
     const bool Behind = listing.IsPlainFile();
-    const TListingFormat Format = DbListingFormat(HeaderOf(sourcePath, environment, options),
-                                                  options.Name, LinesFormatter(Behind));
-    TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(ListingReadSize),
+    const TListingFormat Format = FormatOf(sourcePath, environment, options, Behind);
+    const std::size_t Part = PartSize(Format);
+    TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(Part) + EndRoom(Format),
                             Behind);
-    TListingWriter Writer(source, Output, Format, environment, sourcePath);
+    TListingWriter Writer(source, Output, Format, options.Format.Format, Part, environment,
+                          sourcePath);
     return Output.Run([&Writer] { return Writer.Run(); });
+}
+
+std::int64_t WrittenListingSize(const std::string& sourcePath, std::int64_t listedSize,
+                                const TListingEnvironment& environment,
+                                const TListingOptions& options) {
+    RefuseBeyondLargest(options.Format.Format, listedSize, sourcePath);
+    return ListingTextSize(FormatOf(sourcePath, environment, options, false), listedSize);
 }
 
 } // namespace dblist

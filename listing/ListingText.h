@@ -9,9 +9,10 @@
 
 namespace dblist {
 
-// Source bytes asked for in one read: whole blocks, so that the block
-// positions are the same as when reading block by block. A read is short
-// only at the end of the file, and there the last block ends short either way.
+// Source bytes asked for in one read, at most: whole blocks, so that the
+// block positions are the same as when reading block by block. A read is
+// short only at the end of the file, and there the last block ends short
+// either way. Formats whose lines run on across blocks read whole lines.
 inline constexpr std::size_t ListingReadSize = ListingBlockSize * 64;
 
 // Writes the listing of source into listing, which both stay open: the
@@ -26,5 +27,19 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment,
                                  const TListingOptions& options);
+
+// Raises EInOutError when the source holds more bytes than the format of
+// the options can list (a length that must fit 32 bits), before anything
+// is written.
+void RefuseOversizedSource(TSourceFile& source, const std::string& sourcePath,
+                           const TListingOptions& options);
+
+// The size of the listing a conversion of listedSize bytes writes with
+// these options: the header with the date-time text of now (or of the
+// environment's clock), the lines and what follows them. Raises as
+// RefuseOversizedSource does.
+std::int64_t WrittenListingSize(const std::string& sourcePath, std::int64_t listedSize,
+                                const TListingEnvironment& environment,
+                                const TListingOptions& options);
 
 } // namespace dblist

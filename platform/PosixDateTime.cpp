@@ -31,10 +31,11 @@ TDateTime Now() {
 
 TFormatSettings UserFormatSettings() {
     // A locale object of its own, so that the process's locale (and every
-    // other thread's formatting) stays as it is.
-    locale_t User = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    // other thread's formatting) stays as it is. The patterns are all the
+    // time category's: loading the others would only cost a start-up.
+    locale_t User = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (User == static_cast<locale_t>(nullptr))
-        User = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        User = ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     const TFormatSettings Settings =
         FormatSettingsFromPatterns(::nl_langinfo_l(D_FMT, User), ::nl_langinfo_l(T_FMT, User),
                                    ::nl_langinfo_l(T_FMT_AMPM, User), ::nl_langinfo_l(AM_STR, User),

@@ -4,6 +4,7 @@
 
 #include "EInOutError.h"
 #include "FakeFileSystem.h"
+#include "LineFormatter.h"
 #include "Listing.h"
 #include "TestSupport.h"
 
@@ -19,6 +20,26 @@ inline TListingEnvironment FixedClock(TFileSystem& files = HostFileSystem()) {
 
 inline std::string Header(const std::string& name) {
     return ";;Source File: " + name + " Generate Date: " + FixedDate + "\r\n";
+}
+
+// The lines of a spelling for bytes as one block, written the plain way:
+// the oracle the line formatter is held to.
+inline std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns,
+                                  const TBytes& bytes, TBlockPlace place) {
+    std::string Text;
+    for (std::size_t At = 0; At < bytes.size(); ++At) {
+        if (At % columns == 0)
+            Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
+                                                           : spelling.LineStart;
+        const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+        Text += spelling.EntryPrefix;
+        Text += Digits[bytes[At] >> 4];
+        Text += Digits[bytes[At] & 15];
+        Text += spelling.EntrySuffix;
+        const bool LineEnds = At % columns == columns - 1 || At + 1 == bytes.size();
+        Text += LineEnds ? spelling.LineEnd : spelling.Separator;
+    }
+    return Text;
 }
 
 // The bytes done and the total of each progress report, in turn.

@@ -91,10 +91,15 @@ TEST_F(CliMessagesTest, ControlCharactersInPathsAreEscaped) {
 TEST_F(CliMessagesTest, InfoNamesCannotForgeLines) {
     const std::string Name = "x\nsize: 1\nestimate: 999\r\x1b[1A.bin";
     WriteBytes(Path(Name), CountingBytes(25));
-    const TProcessResult Result =
-        RunProgram(Cli(), {"--info", File(Name)}, Folder, {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
+    const TProcessResult Result = RunProgram(Cli(), {"--info", File(Name)}, Folder,
+                                             {"LC_ALL=C", "SOURCE_DATE_EPOCH=1781512181"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    EXPECT_EQ(Result.Out, "name: x?size: 1?estimate: 999??[1A.bin\nsize: 25\nestimate: 108\n");
+    const std::string Shown = "x?size: 1?estimate: 999??[1A.bin";
+    const std::size_t Listing =
+        (";;Source File: " + Shown + " Generate Date: 06/15/26 08:29:41\r\n").size() +
+        ReferenceDbLines(CountingBytes(25)).size();
+    EXPECT_EQ(Result.Out, "name: " + Shown + "\nsize: 25\nestimate: 108\nlisting: " +
+                              std::to_string(Listing) + "\n");
 }
 
 #else

@@ -4,8 +4,6 @@
 #include "TerminalProgress.h"
 #include "TestSupport.h"
 
-#include <sstream>
-
 #ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
@@ -39,26 +37,27 @@ TEST(ProgressLine, BytesShareAndRate) {
 
 TEST(TerminalProgress, ShowsAfterASecondRedrawsSparinglyAndClears) {
     using namespace std::chrono_literals;
-    std::ostringstream Out;
+    std::string Out;
+    const auto Write = [&Out](const std::string& text) { Out += text; };
     const auto Start = TTerminalProgress::TClock::now();
     {
-        TTerminalProgress Progress(Out, Start);
+        TTerminalProgress Progress(Write, Start);
         Progress.Update(100, 1000, Start + 999ms);
-        EXPECT_EQ(Out.str(), "") << "nothing for a short conversion";
+        EXPECT_EQ(Out, "") << "nothing for a short conversion";
         Progress.Update(200, 1000, Start + 1000ms);
-        EXPECT_EQ(Out.str(), "\r\033[Kdblist-cli: 200 B / 1000 B (20%), 200 B/s");
-        Out.str("");
+        EXPECT_EQ(Out, "\r\033[Kdblist-cli: 200 B / 1000 B (20%), 200 B/s");
+        Out.clear();
         Progress.Update(300, 1000, Start + 1100ms);
-        EXPECT_EQ(Out.str(), "") << "not redrawn within a fifth of a second";
+        EXPECT_EQ(Out, "") << "not redrawn within a fifth of a second";
         Progress.Update(400, 1000, Start + 1200ms);
-        EXPECT_EQ(Out.str(), "\r\033[Kdblist-cli: 400 B / 1000 B (40%), 333 B/s");
-        Out.str("");
+        EXPECT_EQ(Out, "\r\033[Kdblist-cli: 400 B / 1000 B (40%), 333 B/s");
+        Out.clear();
     }
-    EXPECT_EQ(Out.str(), "\r\033[K") << "cleared at the end";
+    EXPECT_EQ(Out, "\r\033[K") << "cleared at the end";
 
-    std::ostringstream Quiet;
-    { TTerminalProgress Progress(Quiet, Start); }
-    EXPECT_EQ(Quiet.str(), "") << "nothing to clear when nothing was shown";
+    Out.clear();
+    { TTerminalProgress Progress(Write, Start); }
+    EXPECT_EQ(Out, "") << "nothing to clear when nothing was shown";
 }
 
 #ifndef _WIN32

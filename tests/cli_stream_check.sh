@@ -35,8 +35,9 @@ as_stdin -n data -s 0x3 -l 4000 src4001 >expected
 cat src4001 | "$cli" -n data -s 0x3 -l 4000 - piped.asm
 check "a named slice of a pipe" same piped.asm expected
 
-check "--info counts a pipe" test "$(cat src4001 | "$cli" --info -s 1 -)" = \
-  "$(printf 'name: stdin\nsize: 4000\nestimate: 21600')"
+listed=$(cat src4001 | SOURCE_DATE_EPOCH=0 "$cli" -s 1 - | wc -c)
+check "--info counts a pipe" test "$(cat src4001 | SOURCE_DATE_EPOCH=0 "$cli" --info -s 1 -)" = \
+  "$(printf 'name: stdin\nsize: 4000\nestimate: 21600\nlisting: %d' "$listed")"
 
 # Constant memory: far more input than the address space allowed.
 # (ldd's whole output is read first: grep -q would stop reading early, and
@@ -107,20 +108,21 @@ fi
 # input: it ends at once, as the signal ends a program, and the listing's
 # name holds what it held before. The input comes through a FIFO, so that
 # the conversion is a job of its own, which the signal ends alone; job
-# control keeps SIGINT from being ignored in the background job.
+# control keeps SIGINT from being ignored in the background job. Each
+# signal stops another format: all are replaced the same way.
 mkfifo input
 set -m
 for had in no yes; do
-  for signal in TERM:143 INT:130 HUP:129; do
-    name=${signal%:*} status=${signal#*:}
+  for signal in TERM:143:db INT:130:c HUP:129:nasm; do
+    IFS=: read -r name status format <<<"$signal"
     rm -f stopped.asm
     [ "$had" = yes ] && cp previous stopped.asm
     (head -c 300000 /dev/urandom; exec sleep 60) >input &
     writer=$!
-    "$cli" - stopped.asm <input 2>err &
+    "$cli" -f "$format" - stopped.asm <input 2>err &
     pid=$!
     for _ in $(seq 600); do [ -s stopped.asm.dblist-part ] && break; sleep 0.05; done
-    check "SIG$name, listing before: $had: the listing was being written" \
+    check "SIG$name, -f $format, listing before: $had: the listing was being written" \
       test -s stopped.asm.dblist-part
     kill -"$name" "$pid"
     wait "$pid"

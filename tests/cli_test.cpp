@@ -158,18 +158,27 @@ TEST_F(CliTest, CurrentDateFollowsTheUserLocale) {
 }
 #endif
 
-TEST_F(CliTest, InfoShowsNameSizeAndEstimate) {
+// The header's size under SOURCE_DATE_EPOCH=1781512181, for a source name.
+std::size_t EpochHeaderSize(const std::string& name) {
+    return (";;Source File: " + name + " Generate Date: " + EpochText + "\r\n").size();
+}
+
+TEST_F(CliTest, InfoShowsNameSizeEstimateAndListingSize) {
     // A sparse file of 3 GiB and a bit: sizes past 32 bits cost no disk.
     WriteBytes(Path("big.bin"), {});
     std::filesystem::resize_file(Path("big.bin"), (3LL << 30) + 15);
     const struct {
         std::string Name, Text;
     } Cases[] = {
-        {"a.bin", "name: a.bin\nsize: 25\nestimate: 108\n"},
-        {"big.bin", "name: big.bin\nsize: 3221225487\nestimate: 17394617592\n"},
+        {"a.bin", "name: a.bin\nsize: 25\nestimate: 108\nlisting: " +
+                      std::to_string(EpochHeaderSize("a.bin") + Lines.size()) + "\n"},
+        // 322122548 whole lines of 54 characters and one of seven entries.
+        {"big.bin", "name: big.bin\nsize: 3221225487\nestimate: 17394617592\nlisting: " +
+                        std::to_string(EpochHeaderSize("big.bin") + 17394617592 + 39) + "\n"},
     };
     for (const auto& Case : Cases) {
-        const TProcessResult Result = Run({"--info", File(Case.Name)});
+        const TProcessResult Result =
+            Run({"--info", File(Case.Name)}, {"SOURCE_DATE_EPOCH=1781512181"});
         EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
         EXPECT_EQ(TextLines(Result.Out), Case.Text);
     }
@@ -234,18 +243,47 @@ TEST_F(CliTest, NamesAndSlices) {
         std::vector<std::string> Options;
         std::string Text;
     } Infos[] = {
-        {{"-s", "3", "-l", "0x14"}, "name: a.bin\nsize: 20\nestimate: 108\n"},
-        {{"-s", "25"}, "name: a.bin\nsize: 0\nestimate: 0\n"},
-        {{"-s", "0x100000000000", "-l", "1"}, "name: a.bin\nsize: 0\nestimate: 0\n"},
+        {{"-s", "3", "-l", "0x14"},
+         "name: a.bin\nsize: 20\nestimate: 108\nlisting: " +
+             std::to_string(Header.size() + 2 * 54) + "\n"},
+        {{"-s", "25"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
+        {{"-s", "0x100000000000", "-l", "1"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};
         Arguments.insert(Arguments.end(), Case.Options.begin(), Case.Options.end());
         Arguments.push_back(Source());
-        const TProcessResult Info = Run(Arguments);
+        const TProcessResult Info = Run(Arguments, Epoch);
         EXPECT_EQ(Info.ExitCode, 0) << Info.Err;
         EXPECT_EQ(TextLines(Info.Out), Case.Text) << Case.Options[1];
     }
+}
+
+TEST_F(CliTest, InfoGivesTheSizeOfTheListingEachFormatWrites) {
+    WriteBytes(Path("b.bin"), RandomBytes(4099, 7));
+    const std::vector<std::vector<std::string>> Choices = {
+        {},
+        {"-n", "logo", "-c", "7"},
+        {"-f", "nasm"},
+        {"-f", "masm", "-c", "3"},
+        {"-f", "gas"},
+        {"-f", "c", "--const", "--align", "8"},
+    };
+    for (const auto& Choice : Choices)
+        for (const std::string Name : {"a.bin", "b.bin"}) {
+            std::vector<std::string> Arguments = Choice;
+            Arguments.insert(Arguments.end(), {File(Name), File("out.txt")});
+            ASSERT_EQ(Run(Arguments, {"SOURCE_DATE_EPOCH=1781512181"}).ExitCode, 0);
+            Arguments = Choice;
+            Arguments.insert(Arguments.end(), {"--info", File(Name)});
+            const TProcessResult Info = Run(Arguments, {"SOURCE_DATE_EPOCH=1781512181"});
+            EXPECT_NE(TextLines(Info.Out).find(
+                          "\nlisting: " + std::to_string(ReadBytes(Path("out.txt")).size()) + "\n"),
+                      std::string::npos)
+                << ::testing::PrintToString(Choice) << " " << Name << ": " << Info.Out;
+        }
 }
 
 TEST_F(CliTest, TwoBuildFoldersGiveTheSameListing) {
@@ -270,9 +308,12 @@ TEST_F(CliTest, TwoBuildFoldersGiveTheSameListing) {
 
 TEST_F(CliTest, InfoOnASourcePast4GiB) {
     WriteSparseFile(Path("big.bin"), std::int64_t{5} << 30);
-    const TProcessResult Result = Run({"--info", File("big.bin")});
+    const TProcessResult Result =
+        Run({"--info", File("big.bin")}, {"SOURCE_DATE_EPOCH=1781512181"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Err;
-    EXPECT_EQ(TextLines(Result.Out), "name: big.bin\nsize: 5368709120\nestimate: 28991029248\n");
+    EXPECT_EQ(TextLines(Result.Out),
+              "name: big.bin\nsize: 5368709120\nestimate: 28991029248\nlisting: " +
+                  std::to_string(EpochHeaderSize("big.bin") + 28991029248) + "\n");
 }
 
 TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
@@ -358,11 +399,12 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name=__SECT__", Source()}, {}, "--name: '__SECT__' is a standard macro in NASM"},
         {{"-n", std::string(244, 'n'), Source()}, {}, "-n: a name of 244 characters is too long"},
         {{Source(), "-n"}, {}, "-n needs a value"},
+        {{"-f", "pdf", Source()}, {}, "-f takes db, nasm, masm, gas or c, not 'pdf'"},
+        {{"-f", "c", "-n", "int", Source()}, {}, "-n: 'int' is a keyword in C or C++"},
         {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
         {{"-l", "12k", Source()}, {}, "-l takes a whole number of bytes"},
         {{"--length", "99999999999999999999", Source()}, {}, "--length takes a whole number"},
-        {{"--info", "-n", "x", Source()}, {}, "--name names the data of a listing"},
         // The arguments quoted back can neither forge a line nor steer a terminal.
         {{"-n", "a\nforged\x1b[2J", Source()}, {}, "-n: 'a\\nforged\\x1b[2J' is not a symbol"},
         {{"--bogus\r\x1b]0;owned\a", Source()},

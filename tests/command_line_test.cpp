@@ -1,9 +1,88 @@
+// What dblist-cli makes of its arguments: the format and its options, read
+// in any order, and every combination it refuses, with the reason.
 #include "CommandLine.h"
 
 #include <gtest/gtest.h>
 
 namespace dblist::test {
 namespace {
+
+TEST(CommandLine, FormatOptions) {
+    using enum TOutputFormat;
+    const struct {
+        std::vector<std::string> Arguments;
+        TFormatChoice Choice;
+        std::string Name;
+    } Cases[] = {
+        {{"a.bin"}, {Db, 0, 0, false}, ""},
+        {{"-f", "nasm", "a.bin"}, {Nasm, 0, 0, false}, ""},
+        {{"--format=masm", "-c", "100", "a.bin"}, {Masm, 100, 0, false}, ""},
+        {{"a.bin", "out.s", "--format", "gas", "--columns=256", "--align", "4096"},
+         {Gas, 256, 4096, false},
+         ""},
+        {{"-f", "c", "--const", "--align=1", "-n", "logo", "a.bin"}, {C, 0, 1, true}, "logo"},
+        // The name is held to the format's rules whichever comes first.
+        {{"-n", "mov", "-f", "c", "a.bin"}, {C, 0, 0, false}, "mov"},
+        {{"-c", "1", "a.bin"}, {Db, 1, 0, false}, ""},
+        // Lines of exactly 512 characters, MASM's most.
+        {{"-c", "102", "a.bin"}, {Db, 102, 0, false}, ""},
+        {{"-f", "masm", "-c", "101", "-n", "abcd", "a.bin"}, {Masm, 101, 0, false}, "abcd"},
+        {{"--info", "-f", "nasm", "-n", "logo", "a.bin"}, {Nasm, 0, 0, false}, "logo"},
+    };
+    for (const auto& Case : Cases) {
+        const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
+        const std::string What = ::testing::PrintToString(Case.Arguments);
+        EXPECT_EQ(Command.Format.Format, Case.Choice.Format) << What;
+        EXPECT_EQ(Command.Format.Columns, Case.Choice.Columns) << What;
+        EXPECT_EQ(Command.Format.Alignment, Case.Choice.Alignment) << What;
+        EXPECT_EQ(Command.Format.Const, Case.Choice.Const) << What;
+        EXPECT_EQ(Command.Name, Case.Name) << What;
+    }
+}
+
+TEST(CommandLine, RefusedFormatOptions) {
+    const std::string Long(100, 'n');
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Complaint;
+    } Cases[] = {
+        {{"-f", "pdf", "a.bin"}, "-f takes db, nasm, masm, gas or c, not 'pdf'"},
+        {{"--format=NASM", "a.bin"}, "--format takes db, nasm, masm, gas or c, not 'NASM'"},
+        {{"-c", "0", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '0'"},
+        {{"--columns=257", "-f", "c", "a.bin"}, "--columns takes 1 to 256 bytes to a line"},
+        {{"-c", "16k", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '16k'"},
+        {{"-f", "nasm", "--align", "3", "a.bin"},
+         "--align takes a power of two from 1 to 8192, not '3'"},
+        {{"-f", "nasm", "--align=16384", "a.bin"}, "--align takes a power of two from 1 to 8192"},
+        {{"--align", "0", "-f", "c", "a.bin"}, "--align takes a power of two from 1 to 8192"},
+        {{"--align", "16", "a.bin"}, "--align aligns the data of a module or of C; -f db"},
+        {{"--const", "a.bin"}, "--const makes a C array const; -f db writes no C"},
+        {{"--const", "-f", "gas", "a.bin"},
+         "--const makes a C array const; -f gas puts its data in read-only memory"},
+        {{"-f", "c", "-n", "int", "a.bin"}, "-n: 'int' is a keyword in C or C++"},
+        {{"-f", "c", "--name=__x", "a.bin"}, "--name: '__x' is reserved to the C and C++"},
+        {{"-f", "gas", "-n", "eax", "a.bin"}, "-n: 'eax' is a register in NASM, YASM and MASM"},
+        {{"-n", "", "-f", "c", "a.bin"}, "-n: the name is empty"},
+        // MASM reads lines of up to 512 characters: the DB listing's and the
+        // MASM module's, the name before the first.
+        {{"-c", "103", "a.bin"}, "-c: 103 bytes to a line make lines of 517 characters; MASM"},
+        {{"-f", "masm", "--columns=101", "-n", "abcde", "a.bin"},
+         "--columns: 101 bytes to a line after the name 'abcde' make lines of 513"},
+        {{"-f", "masm", "-c", "100", "-n", Long, "a.bin"},
+         "-c: 100 bytes to a line after the name '" + Long + "' make lines of 603"},
+        // Without -n, the name the MASM module makes from the file name.
+        {{"-f", "masm", "-c", "100", Long + ".bin"}, "after the name '" + Long + "_bin'"},
+    };
+    for (const auto& Case : Cases) {
+        try {
+            ParseCommandLine(Case.Arguments, std::nullopt);
+            ADD_FAILURE() << "taken: " << ::testing::PrintToString(Case.Arguments);
+        } catch (const EUsageError& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Case.Complaint), std::string::npos)
+                << Error.what();
+        }
+    }
+}
 
 // After "--", names spelled as options are files, given as they stand.
 TEST(ParseCommandLine, AfterDashesEveryArgumentIsAFile) {

@@ -4,7 +4,8 @@
 # runs it: it must write the embedded file and its slice, listed into a
 # subfolder. After the source changes, a rebuild must embed the new bytes;
 # a changed dblist-cli must write the listings again. With CMake,
-# SOURCE_DATE_EPOCH set at configure time must reach the header.
+# SOURCE_DATE_EPOCH set at configure time must reach the header, and a
+# program built from the file's C and NASM modules must write it twice.
 # Usage: consumer_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
 set -uo pipefail
 build=$1 builder=$2
@@ -19,6 +20,10 @@ run() { "$@" >>"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: $*"; exit 1;
 output_matches() {
   "$out/consumer" >"$work/got" &&
     { cat "$payload"; head -c 19 "$payload" | tail -c +4; } >"$work/want" &&
+    cmp -s "$work/got" "$work/want"
+}
+modules_match() {
+  "$out/modules" >"$work/got" && cat "$payload" "$payload" >"$work/want" &&
     cmp -s "$work/got" "$work/want"
 }
 
@@ -38,11 +43,13 @@ check "the program writes the file and its slice" output_matches
 if [ "$builder" != meson ]; then
   check "SOURCE_DATE_EPOCH set at configure time reaches the header" \
     grep -q "Generate Date: 06/15/26 08:29:41" "$out/payload.inc"
+  check "the C and NASM modules hold the file" modules_match
 fi
 
 head -c 77 /dev/urandom >"$payload"
 rebuild
 check "a changed source is embedded again" output_matches
+[ "$builder" = meson ] || check "... in the modules too" modules_match
 
 touch "$prefix/bin/dblist-cli"
 touch "$work/before"

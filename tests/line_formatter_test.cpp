@@ -3,7 +3,7 @@
 // to a plain reference written position by position.
 #include "DbFormatter.h"
 #include "LineFormatter.h"
-#include "TestSupport.h"
+#include "ListingTestSupport.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,25 +28,6 @@ const TNamedSpelling Spellings[] = {
      {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
       "</end sixteen!!>", "", true}},
 };
-
-// The text of bytes as one block, written the plain way.
-std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns, const TBytes& bytes,
-                           TBlockPlace place) {
-    std::string Text;
-    for (std::size_t At = 0; At < bytes.size(); ++At) {
-        if (At % columns == 0)
-            Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
-                                                           : spelling.LineStart;
-        const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-        Text += spelling.EntryPrefix;
-        Text += Digits[bytes[At] >> 4];
-        Text += Digits[bytes[At] & 15];
-        Text += spelling.EntrySuffix;
-        const bool LineEnds = At % columns == columns - 1 || At + 1 == bytes.size();
-        Text += LineEnds ? spelling.LineEnd : spelling.Separator;
-    }
-    return Text;
-}
 
 // A formatter for each kernel this processor runs, portable one first.
 std::vector<TLineFormatter> EveryKernel(const TLineSpelling& spelling, std::size_t columns) {

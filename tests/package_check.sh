@@ -3,9 +3,9 @@
 # and dblist, the window. Unpacks each and checks that its files are where
 # desktops, man and CMake look for them and that it holds nothing else, that
 # its programs are hardened and stripped, that dblist needs Qt and dblist-cli
-# of its version while dblist-cli needs only the C++ run-time, and that
+# of its version while dblist-cli needs only the C library, and that
 # lintian finds nothing to report. Then dpkg installs dblist-cli alone into a
-# root that holds nothing but the C++ run-time, and it converts there.
+# root that holds nothing but the C library, and it converts there.
 # Usage: package_check.sh BUILD-FOLDER
 set -uo pipefail
 build=$1
@@ -73,7 +73,8 @@ check "dblist depends on dblist-cli of its version" grep -qx "dblist-cli (= $ver
   <(depends "$window_deb")
 check "dblist depends on Qt's widgets" grep -q '^libqt6widgets6 ' <(depends "$window_deb")
 check "dblist depends on Qt's translations" grep -qx qt6-translations-l10n <(depends "$window_deb")
-check "dblist-cli depends on the C++ run-time" grep -q '^libstdc++6 ' <(depends "$cli_deb")
+check "dblist-cli depends on the C library" grep -q '^libc6 ' <(depends "$cli_deb")
+check "dblist-cli carries its C++ run-time" sh -c "! dpkg-deb -f '$cli_deb' Depends | grep -q 'libstdc++'"
 
 # Hardened and stripped as Debian builds its own: read-only relocations bound
 # at start, a stack protector, fortified calls (dblist-cli has some; see the
@@ -98,18 +99,18 @@ check "lintian ran and found no error" test "$lintian_status" -eq 0
 check "lintian: no error, warning or information" \
   test -z "$(grep -E '^[EWI]: ' "$work/lintian.log")"
 
-# A machine without a desktop: a root holding the C++ run-time alone. dpkg
+# A machine without a desktop: a root holding the C library alone. dpkg
 # installs dblist-cli there, resolving its Depends against that root's
 # records, and the converter runs there.
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(unshare --map-root-user)
 bare=$work/bare
-bare_root "$bare" libstdc++6 || { echo "FAILED: a root with the C++ run-time"; exit 1; }
+bare_root "$bare" libc6 || { echo "FAILED: a root with the C library"; exit 1; }
 install_alone() { # dpkg's words only when it fails
   "${as_root[@]}" dpkg --root="$bare" --log="$work/dpkg.log" --force-not-root \
     --install "$cli_deb" >"$work/dpkg.out" 2>&1 || { cat "$work/dpkg.out"; return 1; }
 }
-check "dpkg installs dblist-cli where only the C++ run-time is" install_alone
+check "dpkg installs dblist-cli where only the C library is" install_alone
 printf '\000\012\377' >"$bare/s.bin"
 expected=$';;Source File: s.bin Generate Date: 01/01/70\r\n\r\nDB 000h,00Ah,0FFh'
 check "... and converts there" test "$(SOURCE_DATE_EPOCH=0 LC_ALL=C "${as_root[@]}" chroot "$bare" \

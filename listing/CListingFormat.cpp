@@ -1,0 +1,53 @@
+// C and C++: the data as an array and its length as an unsigned int, laid
+// out as xxd -i lays them out, compiling alike in both languages.
+#include "HeaderComment.h"
+#include "LineListingFormat.h"
+#include "ListingFormats.h"
+
+namespace dblist {
+namespace {
+
+// In C++ a const object at namespace scope is internal unless declared
+// extern first.
+std::string ExternFirst(const std::string& declaration, bool isConst) {
+    return isConst ? "extern const " + declaration + ";\n" : std::string();
+}
+
+std::string Defined(const std::string& declaration, bool isConst) {
+    return (isConst ? "const " : "") + declaration;
+}
+
+// The alignment in each language's own spelling, which needs C11 or C++11.
+std::string AlignedAs(std::size_t alignment) {
+    if (alignment == 0)
+        return std::string();
+    const std::string Bytes = std::to_string(alignment);
+    return "#ifdef __cplusplus\nalignas(" + Bytes + ")\n#else\n_Alignas(" + Bytes + ")\n#endif\n";
+}
+
+std::string Start(const TFormatSetting& setting) {
+    const TFormatChoice& Choice = setting.Choice;
+    const std::string Array = "unsigned char " + setting.DataName + "[]";
+    return BlockCommentHeader(setting.SourceName, setting.DateTimeText) +
+           ExternFirst(Array, Choice.Const) + AlignedAs(Choice.Alignment) +
+           Defined(Array, Choice.Const) + " = {\n";
+}
+
+// C has no empty arrays: an empty source gets a single 0, its length 0.
+std::string End(const std::string& name, bool isConst, std::int64_t total) {
+    const std::string Length = "unsigned int " + name + "_len";
+    return (total == 0 ? "  0x00\n" : "") + std::string("};\n") + ExternFirst(Length, isConst) +
+           Defined(Length, isConst) + " = " + std::to_string(total) + ";\n";
+}
+
+} // namespace
+
+TListingFormat CListingFormat(const TFormatSetting& setting) {
+    const std::string Name = setting.DataName;
+    const bool Const = setting.Choice.Const;
+    return LineListingFormat(Start(setting), CLines, setting.Choice.ColumnsOrDefault(),
+                             setting.Uncached,
+                             [Name, Const](std::int64_t total) { return End(Name, Const, total); });
+}
+
+} // namespace dblist

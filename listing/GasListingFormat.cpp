@@ -1,0 +1,45 @@
+// A module for GNU as on ELF targets: the data in .rodata under a global
+// object symbol with its size, and its length after it. The spellings are
+// those every ELF target takes: /* */ comments, "%" before types ('@' begins
+// a comment on ARM), .balign.
+#include "HeaderComment.h"
+#include "LineListingFormat.h"
+#include "ListingFormats.h"
+#include "ModuleText.h"
+
+namespace dblist {
+namespace {
+
+std::string Start(const TFormatSetting& setting) {
+    const std::string& Name = setting.DataName;
+    return BlockCommentHeader(setting.SourceName, setting.DateTimeText) +
+           "/* C: " + CDeclarations(Name) +
+           " */\n"
+           // Without this note the program's stack would be executable.
+           "\t.section .note.GNU-stack,\"\",%progbits\n"
+           "\t.section .rodata\n"
+           "\t.balign " +
+           std::to_string(ModuleSectionAlignment(setting.Choice)) + "\n\t.globl " + Name +
+           "\n\t.type " + Name + ", %object\n" + Name + ":\n";
+}
+
+std::string End(const std::string& name, std::int64_t total) {
+    const std::string Length = name + "_len";
+    return "\t.size " + name + ", " + std::to_string(total) +
+           "\n"
+           "\t.balign 4\n"
+           "\t.globl " +
+           Length + "\n\t.type " + Length + ", %object\n\t.size " + Length + ", 4\n" + Length +
+           ":\n\t.long " + std::to_string(total) + "\n";
+}
+
+} // namespace
+
+TListingFormat GasListingFormat(const TFormatSetting& setting) {
+    const std::string Name = setting.DataName;
+    return LineListingFormat(Start(setting), GasLines, setting.Choice.ColumnsOrDefault(),
+                             setting.Uncached,
+                             [Name](std::int64_t total) { return End(Name, total); });
+}
+
+} // namespace dblist

@@ -1,0 +1,50 @@
+// A module for MASM (ml, ml64, llvm-ml) in 32 and 64 bits: the data in an
+// aligned segment of its own under a public name, with its length after it.
+#include "LineListingFormat.h"
+#include "Listing.h"
+#include "ListingFormats.h"
+#include "ModuleText.h"
+
+namespace dblist {
+namespace {
+
+// 32-bit C symbols begin with '_'. The names are spelled so rather than
+// through ".model flat, C", which llvm-ml does not apply to data. ml64 and
+// llvm-ml -m64 know RAX as a register.
+std::string Start(const TFormatSetting& setting) {
+    const std::string& Name = setting.DataName;
+    return ListingHeader(setting.SourceName, setting.DateTimeText) + "; C: " + CDeclarations(Name) +
+           "\r\n"
+           "IFNDEF RAX\r\n"
+           ".386\r\n"
+           ".model flat\r\n" +
+           Name + " TEXTEQU <_" + Name + ">\r\n" + Name + "_len TEXTEQU <_" + Name +
+           "_len>\r\n"
+           "ENDIF\r\n"
+           "PUBLIC " +
+           Name + ", " + Name +
+           "_len\r\n"
+           "CONST SEGMENT ALIGN(" +
+           std::to_string(ModuleSectionAlignment(setting.Choice)) + ")\r\n";
+}
+
+// After the lines: the length, aligned for C; an empty source gets the
+// label alone, as the name begins the first line.
+std::string End(const std::string& name, std::int64_t total) {
+    return (total == 0 ? name + ":\r\n" : std::string()) + "ALIGN 4\r\n" + name + "_len DD " +
+           std::to_string(total) + "\r\nCONST ENDS\r\nEND\r\n";
+}
+
+} // namespace
+
+TListingFormat MasmListingFormat(const TFormatSetting& setting) {
+    const std::string Name = setting.DataName;
+    const std::string FirstLineStart = Name + " DB ";
+    TLineSpelling Spelling = ModuleLines;
+    Spelling.FirstLineStart = FirstLineStart;
+    return LineListingFormat(Start(setting), Spelling, setting.Choice.ColumnsOrDefault(),
+                             setting.Uncached,
+                             [Name](std::int64_t total) { return End(Name, total); });
+}
+
+} // namespace dblist

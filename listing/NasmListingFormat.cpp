@@ -1,0 +1,65 @@
+// A module for NASM and YASM: the data in a read-only section of whichever
+// object format they write, under a global label, with its length after it.
+#include "LineListingFormat.h"
+#include "Listing.h"
+#include "ListingFormats.h"
+#include "ModuleText.h"
+
+#include <array>
+
+namespace dblist {
+namespace {
+
+// Each output format the module assembles for: the section for read-only
+// data, and whether C symbols there begin with '_'.
+struct TObjectFormat {
+    const char* Name;
+    const char* Section;
+    bool Underscore;
+};
+constexpr std::array<TObjectFormat, 7> ObjectFormats = {{
+    {"elf64", ".rodata", false},
+    {"elf32", ".rodata", false},
+    {"elfx32", ".rodata", false},
+    {"win64", ".rdata rdata", false},
+    {"win32", ".rdata rdata", true},
+    {"macho64", ".rodata", true},
+    {"macho32", ".rodata", true},
+}};
+
+std::string Start(const TFormatSetting& setting) {
+    const std::string& Name = setting.DataName;
+    const std::string Alignment =
+        " align=" + std::to_string(ModuleSectionAlignment(setting.Choice)) + "\r\n";
+    std::string Text = ListingHeader(setting.SourceName, setting.DateTimeText) +
+                       "; C: " + CDeclarations(Name) + "\r\n";
+    std::string Names;
+    for (const TObjectFormat& Object : ObjectFormats) {
+        Text += std::string(&Object == &ObjectFormats[0] ? "%ifidn" : "%elifidn") +
+                " __OUTPUT_FORMAT__, " + Object.Name + "\r\n";
+        // An ELF object without this note would make the program's stack
+        // executable.
+        if (std::string_view(Object.Name).starts_with("elf"))
+            Text += "section .note.GNU-stack noalloc noexec nowrite progbits\r\n";
+        if (Object.Underscore)
+            Text += "%define " + Name + " _" + Name + "\r\n%define " + Name + "_len _" + Name +
+                    "_len\r\n";
+        Text += "section " + std::string(Object.Section) + Alignment;
+        Names += std::string(&Object == &ObjectFormats[0] ? "" : ", ") + Object.Name;
+    }
+    Text += "%else\r\n%error \"" + Name + ": assemble as " + Names + "\"\r\n%endif\r\n";
+    return Text + "global " + Name + ", " + Name + "_len\r\n" + Name + ":\r\n";
+}
+
+} // namespace
+
+TListingFormat NasmListingFormat(const TFormatSetting& setting) {
+    const std::string Name = setting.DataName;
+    return LineListingFormat(Start(setting), ModuleLines, setting.Choice.ColumnsOrDefault(),
+                             setting.Uncached, [Name](std::int64_t total) {
+                                 return "align 4, db 0\r\n" + Name + "_len: dd " +
+                                        std::to_string(total) + "\r\n";
+                             });
+}
+
+} // namespace dblist

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Every output format through the toolchains it is written for. Each module
+# is assembled on its own (NASM and YASM as ELF and win64, llvm-ml -m64 and
+# -m32, GNU as for x86-64 and ARM) and linked into a C program that prints
+# the data's length and bytes; the C format is compiled as C and as C++
+# (-Wall -Wextra -pedantic -Werror). The program must print exactly the
+# source's bytes, aligned as asked, for sizes 0, 1, one line, one line and
+# one more, and a few thousand. Then the columns at their edges, the names
+# made from awkward file names, and sources too large for a 32-bit length.
+# Windows programs run under Wine in a prefix of the build folder, ARM ones
+# under qemu-arm; a toolchain that is not installed is skipped and said so.
+# Usage: format_toolchain_check.sh DBLIST-CLI BUILD-FOLDER
+set -uo pipefail
+cli=$(realpath "$1") build=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/check.sh"
+export SOURCE_DATE_EPOCH=1781512181 LC_ALL=C
+cd "$work" || exit 1
+
+have() { command -v "$1" >/dev/null 2>&1; }
+skipped() { echo "SKIPPED: $1 ($2 is not installed)"; }
+llvm_ml=$(command -v llvm-ml || command -v llvm-ml-14)
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+# What a step printed, shown when a check on it fails.
+quiet() { # a log file, then the command
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+}
+silent() { quiet "$@" && { [ ! -s "$1" ] || { cat "$1"; false; }; }; }
+
+# A C program that prints, for each name, the length, the bytes and
+# whether the data is aligned to the alignment given.
+driver() { # file, alignment, names...
+  local file=$1 alignment=$2 name
+  shift 2
+  {
+    printf '#include <stdint.h>\n#include <stdio.h>\n'
+    for name; do
+      printf 'extern const unsigned char %s[];\nextern const unsigned int %s_len;\n' "$name" "$name"
+    done
+    printf 'static void show(const char *name, const unsigned char *data, unsigned int length) {\n'
+    printf '  printf("%%s %%u ", name, length);\n'
+    printf '  for (unsigned int i = 0; i < length; ++i)\n    printf("%%02x", data[i]);\n'
+    printf '  printf(" %%s\\n", (uintptr_t)data %% %s == 0 ? "aligned" : "misaligned");\n}\n' "$alignment"
+    printf 'int main(void) {\n'
+    for name; do printf '  show("%s", %s, %s_len);\n' "$name" "$name" "$name"; done
+    printf '  return 0;\n}\n'
+  } >"$file"
+}
+# What the driver must print for the sources named.
+expected() { # names (each s<size>, from src<size>.bin)...
+  local name
+  for name; do
+    printf '%s %s %s aligned\n' "$name" "$(stat -c %s "src${name#s}.bin")" "$(hex "src${name#s}.bin")"
+  done
+}
+
+for size in 0 1 12 13 16 17 3001; do head -c "$size" /dev/urandom >"src$size.bin"; done
+# The sizes for a line of columns bytes: none, one, a line, a line and one
+# more, a few thousand.
+sizes_for() { echo 0 1 "$1" $(($1 + 1)) 3001; }
+names_for() { local size; for size in $(sizes_for "$1"); do printf 's%s ' "$size"; done; }
+
+# Writes FORMAT's text of each source into FORMAT-s<size>.EXT, named s<size>.
+listings() { # format, extension, columns, more options...
+  local format=$1 extension=$2 columns=$3 size
+  shift 3
+  for size in $(sizes_for "$columns"); do
+    "$cli" -f "$format" -n "s$size" "$@" "src$size.bin" "$format-s$size.$extension" || return 1
+  done
+}
+
+# Links the objects with the driver and runs the program (through the
+# runner given, if any); its output must be the expected one, and the
+# compiler and linker must have nothing to say.
+link_and_run() { # title, compiler, runner, alignment, names, objects...
+  local title=$1 compiler=$2 runner=$3 alignment=$4 names=$5 program=program
+  shift 5
+  [[ $compiler == *mingw* ]] && program=program.exe
+  rm -f program program.exe
+  driver main.c "$alignment" $names
+  if ! check "$title: links without a word" silent link.log $compiler -o "$program" main.c "$@"; then
+    return
+  fi
+  expected $names >expected.txt
+  $runner "./$program" 2>&1 | tr -d '\r' >printed.txt
+  check "$title: the program prints the source's bytes and length" cmp -s printed.txt expected.txt ||
+    diff printed.txt expected.txt | head -5
+}
+
+# Assembles each listing of a format with one assembler command; the objects.
+assemble() { # format, extension, object suffix, command words (the listing, then the object, go last)
+  local format=$1 extension=$2 suffix=$3 size objects=()
+  shift 3
+  for listing in "$format"-s*."$extension"; do
+    quiet assemble.log "$@" "${listing%.*}.$suffix.o" "$listing" || { echo "  in $listing" >&2; return 1; }
+    objects+=("${listing%.*}.$suffix.o")
+  done
+  printf '%s\n' "${objects[@]}"
+}
+# The object names of assemble, as arguments in the order the names come in.
+objects_of() { # format, object suffix, names...
+  local format=$1 suffix=$2 name
+  shift 2
+  for name; do printf '%s ' "$format-$name.$suffix.o"; done
+}
+
+# NASM and YASM, 16 bytes to a line and the data aligned to 16.
+names=$(names_for 16)
+listings nasm asm 16
+for assembler in nasm yasm; do
+  check "$assembler elf64: every module assembles" assemble nasm asm "$assembler-elf64" "$assembler" -f elf64 -o >/dev/null &&
+    link_and_run "$assembler elf64" gcc "" 16 "$names" $(objects_of nasm "$assembler-elf64" $names)
+done
+
+# GNU as for x86-64, and for ARM run under qemu.
+listings gas s 16
+check "as x86-64: every module assembles" assemble gas s x86 as --64 -o >/dev/null &&
+  link_and_run "as x86-64" gcc "" 16 "$names" $(objects_of gas x86 $names)
+if have arm-linux-gnueabihf-as && have arm-linux-gnueabihf-gcc && have qemu-arm-static; then
+  check "as ARM: every module assembles" assemble gas s arm arm-linux-gnueabihf-as -o >/dev/null &&
+    link_and_run "as ARM" "arm-linux-gnueabihf-gcc -static" qemu-arm-static 16 "$names" \
+      $(objects_of gas arm $names)
+else
+  skipped "GNU as for ARM" "arm-linux-gnueabihf-as, -gcc or qemu-arm-static"
+fi
+
+# C and C++, 12 bytes to a line as xxd -i has them; then const and aligned.
+names=$(names_for 12)
+for variant in "plain:1:" "const, aligned to 64:64:--const --align 64"; do
+  IFS=: read -r title alignment options <<<"$variant"
+  rm -f c-s*.c
+  listings c c 12 $options
+  for language in c c++; do
+    compiled=()
+    for listing in c-s*.c; do
+      object=${listing%.c}.$language.o
+      check "C, $title, as $language: $listing compiles without a word" \
+        silent compile.log gcc -x "$language" -Wall -Wextra -pedantic -Werror -c -o "$object" "$listing" &&
+        compiled+=("$object")
+    done
+    link_and_run "C, $title, as $language" gcc "" "$alignment" "$names" \
+      $(for name in $names; do printf 'c-%s.%s.o ' "$name" "$language"; done)
+  done
+done
+
+# MASM, 32 and 64 bits, linked by MinGW; the 64-bit program runs under
+# Wine, the 32-bit one (this kernel runs no 32-bit programs) is linked and
+# its symbols read.
+names=$(names_for 16)
+listings masm asm 16
+wine_runner=""
+if have x86_64-w64-mingw32-gcc && [ -x /usr/lib/wine/wine64 ]; then
+  export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+  [ -d "$WINEPREFIX" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+  wine_runner=/usr/lib/wine/wine64
+fi
+masm_windows() { # title, compiler, runner, llvm-ml's bits
+  check "$1: every module assembles" assemble masm asm "ml$4" "$llvm_ml" "-m$4" /c /Fo >/dev/null &&
+    link_and_run "$1" "$2" "$3" 16 "$names" $(objects_of masm "ml$4" $names)
+}
+if [ -n "$wine_runner" ]; then
+  masm_windows "llvm-ml -m64 under Wine" x86_64-w64-mingw32-gcc "$wine_runner" 64
+  for assembler in nasm yasm; do
+    check "$assembler win64: every module assembles" assemble nasm asm "$assembler-win64" "$assembler" -f win64 -o >/dev/null &&
+      link_and_run "$assembler win64 under Wine" x86_64-w64-mingw32-gcc "$wine_runner" 16 "$names" \
+        $(objects_of nasm "$assembler-win64" $names)
+  done
+else
+  skipped "MASM and NASM modules run under Wine" "x86_64-w64-mingw32-gcc or wine64"
+fi
+# 32-bit Windows: C symbols begin with '_'. A link that finds them all is
+# the proof; the program's own symbols show them.
+if have i686-w64-mingw32-gcc; then
+  for way in "llvm-ml -m32:masm:ml32:$llvm_ml -m32 /c /Fo" "nasm win32:nasm:nasm-win32:nasm -f win32 -o"; do
+    IFS=: read -r title format suffix command <<<"$way"
+    driver main.c 16 $names
+    check "$title: every module assembles" assemble "$format" asm "$suffix" $command >/dev/null &&
+      check "$title: links with MinGW's 32-bit C" silent link.log i686-w64-mingw32-gcc -o program32.exe main.c \
+        $(objects_of "$format" "$suffix" $names) &&
+      check "$title: the data's symbols with C's underscore" \
+        test "$(i686-w64-mingw32-nm program32.exe | grep -c -E ' [DdRr] _s(0|1|16|17|3001)(_len)?$')" = 10
+  done
+else
+  skipped "32-bit Windows links" i686-w64-mingw32-gcc
+fi
+
+# Columns at their edges, one line to each: the objects hold the source's
+# bytes, and the text one line to each columns bytes. The MASM module's data
+# is read from its object's one section, without Wine.
+source=src3001.bin
+lines_of() { echo $(((3001 + $1 - 1) / $1)); }
+coff_section() { # a COFF object of one section: its data
+  local size at
+  size=$(od -An -j 36 -N 4 -tu4 "$1" | tr -d ' ') at=$(od -An -j 40 -N 4 -tu4 "$1" | tr -d ' ')
+  tail -c +$((at + 1)) "$1" | head -c "$size"
+}
+for columns in 1 7 100 256; do
+  for way in "nasm:asm:nasm -f elf64 -o:^DB " "gas:s:as --64 -o:^	[.]byte " \
+    "c:c:gcc -x c -Wall -Wextra -pedantic -Werror -c -o:^  0x"; do
+    IFS=: read -r format extension command line <<<"$way"
+    "$cli" -f "$format" -c "$columns" -n s3001 "$source" "columns.$extension"
+    check "$format, $columns columns: $(lines_of "$columns") lines" \
+      test "$(grep -c -P "$line" "columns.$extension")" = "$(lines_of "$columns")"
+    check "$format, $columns columns: builds" silent build.log $command columns.o "columns.$extension" &&
+      link_and_run "$format, $columns columns" gcc "" 1 s3001 columns.o
+  done
+  # MASM reads lines of up to 512 characters: the DB listing and the MASM
+  # module stop short of 256.
+  [ "$columns" = 256 ] && continue
+  "$cli" -c "$columns" "$source" db.asm
+  check "db, $columns columns: $(lines_of "$columns") lines" test "$(grep -c '^DB ' db.asm)" = "$(lines_of "$columns")"
+  check "db, $columns columns: NASM gives the source back" \
+    sh -c 'nasm -f bin -o back.bin db.asm && cmp -s back.bin "$0"' "$source"
+  "$cli" -f masm -c "$columns" -n s3001 "$source" masm.asm
+  check "masm, $columns columns: $(lines_of "$columns") lines" \
+    test "$(grep -c -E '^(s3001 )?DB ' masm.asm)" = "$(lines_of "$columns")"
+  check "masm, $columns columns: assembles" quiet build.log "$llvm_ml" -m64 /c /Fo masm.o masm.asm &&
+    coff_section masm.o >section.bin &&
+    check "masm, $columns columns: the object holds the source, then its length" sh -c \
+      'head -c 3001 section.bin | cmp -s - "$0" && test "$(od -An -j 3004 -N 4 -tu4 section.bin | tr -d " ")" = 3001' \
+      "$source"
+done
+# The longest lines MASM reads: 512 characters, a name and a space first.
+for case in "db:102:0" "db:103:2" "masm -n s3001:100:0" "masm -n s3001:101:2" "db -n s3001:101:2"; do
+  IFS=: read -r options columns status <<<"$case"
+  "$cli" -f $options -c "$columns" "$source" edge.asm 2>edge.err
+  check "-f $options -c $columns: exit $status" test $? = "$status"
+  [ "$status" = 2 ] && check "-f $options -c $columns: MASM's line length said" \
+    grep -q 'MASM reads lines of up to 512' edge.err
+done
+
+# Names made from file names, as xxd -i makes them and each toolchain
+# takes them; the header names the file as it is.
+long=$(printf 'a%.0s' $(seq 250))
+awkward=(
+  "my file.bin:my_file_bin:my_file_bin"
+  "v1.2.3.dat:v1_2_3_dat:v1_2_3_dat"
+  "3d-model.obj:_3d_model_obj:_3d_model_obj"
+  "名字.bin:_______bin:data________bin"
+  "mov:mov_data:mov"
+  "int:int_data:int_data"
+  "section:section_data:section"
+  "__init__.py:__init___py:data___init___py"
+  "$long:${long:0:243}:$long"
+)
+mkdir awkward
+declare -A extension_of=([nasm]=asm [gas]=s [c]=c [masm]=asm)
+for format in nasm gas c masm; do
+  symbols=() objects=()
+  for entry in "${awkward[@]}"; do
+    IFS=: read -r file assembler c <<<"$entry"
+    symbol=$assembler
+    [ "$format" = c ] && symbol=$c
+    printf '%s' "$symbol" >"awkward/$file"
+    listing=named-$format.${extension_of[$format]}
+    "$cli" -f "$format" "awkward/$file" "$listing"
+    check "$format: '${file:0:20}' named $symbol" grep -q -F "unsigned char $symbol[]" "$listing"
+    check "$format: the header names '${file:0:20}'" grep -q -F "Source File: $file Generate Date: " "$listing"
+    object=named-${#objects[@]}.$format.o
+    case $format in
+    nasm) quiet build.log nasm -f elf64 -o "$object" "$listing" ;;
+    gas) quiet build.log as --64 -o "$object" "$listing" ;;
+    c) quiet build.log gcc -x c -Wall -Wextra -pedantic -Werror -c -o "$object" "$listing" ;;
+    masm) quiet build.log "$llvm_ml" -m64 /c /Fo "$object" "$listing" ;;
+    esac
+    check "$format: '${file:0:20}' builds" test $? = 0
+    symbols+=("$symbol") objects+=("$object")
+  done
+  if [ "$format" = masm ]; then
+    check "masm: every name is the object's" test "$(for object in "${objects[@]}"; do
+      "${llvm_ml/llvm-ml/llvm-nm}" --defined-only "$object" | awk '$2 == "D" && $3 !~ /_len$/ { print $3 }'; done)" = "$(printf '%s\n' "${symbols[@]}")"
+    continue
+  fi
+  driver main.c 1 "${symbols[@]}"
+  for symbol in "${symbols[@]}"; do
+    printf '%s %s %s aligned\n' "$symbol" "${#symbol}" "$(printf '%s' "$symbol" | od -An -v -tx1 | tr -d ' \n')"
+  done >expected.txt
+  check "$format: a program finds every name" silent link.log gcc -o program main.c "${objects[@]}" &&
+    check "$format: ... and reads its data" sh -c './program | cmp -s - expected.txt'
+done
+printf 'x' >awkward.bin
+"$cli" -f nasm - stdin.asm <awkward.bin
+check "standard input's data is named stdin_data" grep -q '^stdin_data:' stdin.asm
+
+# Past the 32-bit length: refused before the listing is touched, with a
+# clear message and exit 1; the DB listing takes any size.
+truncate -s 4G big.bin
+echo kept >big.asm
+"$cli" -f nasm big.bin big.asm 2>big.err
+check "4 GiB for nasm: exit 1" test $? = 1
+check "4 GiB for nasm: said why" grep -q -F 'big.bin: Too large for the nasm format: its length is a 32-bit unsigned int, at most 4294967295 bytes.' big.err
+check "4 GiB for nasm: the listing path as it was" test "$(cat big.asm)" = kept
+check "4 GiB less one for c: --info sizes it" sh -c '"$0" --info -f c -l 4294967295 big.bin >/dev/null' "$cli"
+
+report format_toolchain_check

@@ -1,0 +1,284 @@
+// The text of every output format: golden texts for a few bytes, the
+// lines run on across the parts a large source is read in, the exact size
+// --info reports, the header that no name or date can end, and the length
+// that must fit 32 bits. The toolchains themselves are tried by
+// format_toolchain_check.sh.
+#include "DataNames.h"
+#include "ListingTestSupport.h"
+#include "ListingText.h"
+
+namespace dblist::test {
+namespace {
+
+// CR LF in place of every LF, for the formats whose lines end so.
+std::string CrLf(std::string text) {
+    for (std::size_t At = 0; (At = text.find('\n', At)) != std::string::npos; At += 2)
+        text.insert(At, "\r");
+    return text;
+}
+
+TListingOptions Choose(TOutputFormat format, std::size_t columns = 0, std::string name = "") {
+    TListingOptions Options;
+    Options.Format.Format = format;
+    Options.Format.Columns = columns;
+    Options.Name = std::move(name);
+    return Options;
+}
+
+// The listing of bytes from a source named a.bin, in memory.
+std::string Listed(const TBytes& bytes, const TListingOptions& options,
+                   TListingEnvironment environment = {}) {
+    TFakeFileSystem Files;
+    Files.SourceReads = {bytes};
+    environment.Files = &Files;
+    if (!environment.DateTimeText)
+        environment.DateTimeText = [] { return std::string(FixedDate); };
+    WriteListing("a.bin", "out.asm", environment, options);
+    return Files.Listing;
+}
+
+const std::string NasmStart = CrLf(R"(;;Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM
+; C: extern const unsigned char logo[]; extern const unsigned int logo_len;
+%ifidn __OUTPUT_FORMAT__, elf64
+section .note.GNU-stack noalloc noexec nowrite progbits
+section .rodata align=16
+%elifidn __OUTPUT_FORMAT__, elf32
+section .note.GNU-stack noalloc noexec nowrite progbits
+section .rodata align=16
+%elifidn __OUTPUT_FORMAT__, elfx32
+section .note.GNU-stack noalloc noexec nowrite progbits
+section .rodata align=16
+%elifidn __OUTPUT_FORMAT__, win64
+section .rdata rdata align=16
+%elifidn __OUTPUT_FORMAT__, win32
+%define logo _logo
+%define logo_len _logo_len
+section .rdata rdata align=16
+%elifidn __OUTPUT_FORMAT__, macho64
+%define logo _logo
+%define logo_len _logo_len
+section .rodata align=16
+%elifidn __OUTPUT_FORMAT__, macho32
+%define logo _logo
+%define logo_len _logo_len
+section .rodata align=16
+%else
+%error "logo: assemble as elf64, elf32, elfx32, win64, win32, macho64, macho32"
+%endif
+global logo, logo_len
+logo:
+)");
+
+const std::string MasmStart = CrLf(R"(;;Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM
+; C: extern const unsigned char logo[]; extern const unsigned int logo_len;
+IFNDEF RAX
+.386
+.model flat
+logo TEXTEQU <_logo>
+logo_len TEXTEQU <_logo_len>
+ENDIF
+PUBLIC logo, logo_len
+CONST SEGMENT ALIGN(16)
+)");
+
+const std::string GasStart = R"(/* Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM */
+/* C: extern const unsigned char logo[]; extern const unsigned int logo_len; */
+	.section .note.GNU-stack,"",%progbits
+	.section .rodata
+	.balign 16
+	.globl logo
+	.type logo, %object
+logo:
+)";
+
+const std::string GasEnd = R"(	.balign 4
+	.globl logo_len
+	.type logo_len, %object
+	.size logo_len, 4
+logo_len:
+)";
+
+const std::string CHeader = "/* Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM */\n";
+
+TEST(OutputFormats, GoldenTexts) {
+    const TBytes Three = {0x00, 0x1F, 0xFF};
+    TListingOptions ConstAligned = Choose(TOutputFormat::C, 2, "logo");
+    ConstAligned.Format.Const = true;
+    ConstAligned.Format.Alignment = 64;
+    TListingOptions Aligned8 = Choose(TOutputFormat::Nasm, 2, "logo");
+    Aligned8.Format.Alignment = 8;
+    TListingOptions Aligned1 = Choose(TOutputFormat::Gas, 2, "logo");
+    Aligned1.Format.Alignment = 1;
+    const struct {
+        const char* What;
+        TListingOptions Options;
+        TBytes Bytes;
+        std::string Text;
+    } Cases[] = {
+        {"db, two columns", Choose(TOutputFormat::Db, 2), Three,
+         Header("a.bin") + "\r\nDB 000h,01Fh\r\nDB 0FFh"},
+        {"db, two columns, named", Choose(TOutputFormat::Db, 2, "logo"), Three,
+         Header("a.bin") + "\r\nlogo DB 000h,01Fh\r\nDB 0FFh\r\nlogo_len EQU 3\r\n"},
+        {"db, two columns, named, empty",
+         Choose(TOutputFormat::Db, 2, "logo"),
+         {},
+         Header("a.bin") + "\r\nlogo:\r\nlogo_len EQU 0\r\n"},
+        {"nasm", Choose(TOutputFormat::Nasm, 2, "logo"), Three,
+         NasmStart + CrLf("DB 000h,01Fh\nDB 0FFh\nalign 4, db 0\nlogo_len: dd 3\n")},
+        {"nasm, empty",
+         Choose(TOutputFormat::Nasm, 2, "logo"),
+         {},
+         NasmStart + CrLf("align 4, db 0\nlogo_len: dd 0\n")},
+        {"masm: the name begins the first line", Choose(TOutputFormat::Masm, 2, "logo"), Three,
+         MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+        {"masm, empty: the label alone",
+         Choose(TOutputFormat::Masm, 2, "logo"),
+         {},
+         MasmStart + CrLf("logo:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
+        {"gas", Choose(TOutputFormat::Gas, 2, "logo"), Three,
+         GasStart + "\t.byte 0x00,0x1f\n\t.byte 0xff\n\t.size logo, 3\n" + GasEnd + "\t.long 3\n"},
+        {"gas, empty",
+         Choose(TOutputFormat::Gas, 2, "logo"),
+         {},
+         GasStart + "\t.size logo, 0\n" + GasEnd + "\t.long 0\n"},
+        {"c, as xxd -i lays it out", Choose(TOutputFormat::C, 2, "logo"), Three,
+         CHeader + "unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
+                   "unsigned int logo_len = 3;\n"},
+        {"c, empty: one byte, as C has no empty arrays",
+         Choose(TOutputFormat::C, 2, "logo"),
+         {},
+         CHeader + "unsigned char logo[] = {\n  0x00\n};\nunsigned int logo_len = 0;\n"},
+        {"c, const and aligned: declared extern first, as C++ wants", ConstAligned, Three,
+         CHeader + "extern const unsigned char logo[];\n"
+                   "#ifdef __cplusplus\nalignas(64)\n#else\n_Alignas(64)\n#endif\n"
+                   "const unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
+                   "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Text = Listed(Case.Bytes, Case.Options);
+        EXPECT_SAME_TEXT(Text, Case.Text) << Case.What;
+    }
+
+    // The section's alignment: the data's, and at least 4 for the length.
+    EXPECT_NE(Listed(Three, Aligned8).find("section .rodata align=8\r\n"), std::string::npos);
+    EXPECT_NE(Listed(Three, Aligned1).find("\t.balign 4\n\t.globl logo\n"), std::string::npos);
+}
+
+TEST(OutputFormats, EachFormatsDefaultColumns) {
+    const TBytes Bytes = CountingBytes(40);
+    const struct {
+        TOutputFormat Format;
+        const char* FirstLine;
+    } Cases[] = {
+        {TOutputFormat::Db, "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\n"},
+        {TOutputFormat::Nasm, "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h,00Ah,"
+                              "00Bh,00Ch,00Dh,00Eh,00Fh\r\n"},
+        {TOutputFormat::Gas, "\n\t.byte 0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0a,"
+                             "0x0b,0x0c,0x0d,0x0e,0x0f\n"},
+        {TOutputFormat::C, "\n  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, "
+                           "0x0a, 0x0b,\n"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_NE(Listed(Bytes, Choose(Case.Format)).find(Case.FirstLine), std::string::npos)
+            << FormatName(Case.Format);
+}
+
+TEST(OutputFormats, LinesRunOnAcrossTheParts) {
+    // 600,001 bytes are read in three parts: at 7 bytes to a line, as at any
+    // count that does not divide the DB listing's blocks, the lines must run
+    // on as if the source were one block.
+    const TBytes Bytes = RandomBytes(600'001, 31);
+    const struct {
+        TOutputFormat Format;
+        TLineSpelling Spelling;
+        std::string Before, After;
+    } Cases[] = {
+        {TOutputFormat::Db, DbLines, "\r\n", ""},
+        {TOutputFormat::Gas, GasLines, "logo:\n", "\t.size logo"},
+        {TOutputFormat::C, CLines, "= {\n", "};\n"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Text = Listed(Bytes, Choose(Case.Format, 7, "logo"));
+        const std::size_t From = Text.find(Case.Before) + Case.Before.size();
+        const std::size_t To = Case.After.empty() ? Text.size() : Text.find(Case.After);
+        std::string Expected = ReferenceLines(Case.Spelling, 7, Bytes, TBlockPlace::Later);
+        if (Case.Format == TOutputFormat::Db)
+            Expected = "\r\nlogo " + Expected.substr(2) + "\r\nlogo_len EQU 600001\r\n";
+        if (Case.Format == TOutputFormat::C)
+            Expected = ReferenceLines(Case.Spelling, 7, Bytes, TBlockPlace::First) + "\n";
+        const std::string Lines = Text.substr(From, To - From);
+        ASSERT_SAME_TEXT(Lines, Expected) << FormatName(Case.Format);
+    }
+}
+
+TEST(OutputFormats, WrittenListingSizeIsTheSizeWritten) {
+    TListingOptions ConstAligned = Choose(TOutputFormat::C, 0, "");
+    ConstAligned.Format.Const = true;
+    ConstAligned.Format.Alignment = 32;
+    const std::vector<TListingOptions> Choices = {
+        Choose(TOutputFormat::Db),
+        Choose(TOutputFormat::Db, 0, "logo"),
+        Choose(TOutputFormat::Db, 7, "x"),
+        Choose(TOutputFormat::Nasm),
+        Choose(TOutputFormat::Masm, 1),
+        Choose(TOutputFormat::Masm, 0, "logo"),
+        Choose(TOutputFormat::Gas, 256),
+        Choose(TOutputFormat::C),
+        ConstAligned,
+    };
+    for (const std::size_t Size : {0u, 1u, 7u, 4001u, 255'999u, 256'000u, 256'001u, 600'001u}) {
+        const TBytes Bytes = RandomBytes(Size, static_cast<std::uint32_t>(Size) + 40);
+        for (const TListingOptions& Options : Choices) {
+            const auto Written = static_cast<std::int64_t>(Listed(Bytes, Options).size());
+            EXPECT_EQ(
+                WrittenListingSize("a.bin", static_cast<std::int64_t>(Size), FixedClock(), Options),
+                Written)
+                << FormatName(Options.Format.Format) << " at " << Options.Format.Columns
+                << " columns, " << Size << " bytes";
+        }
+    }
+}
+
+TEST(OutputFormats, NothingInTheHeaderEndsItsComment) {
+    // A date (or, where '/' is no separator, a file name) holding the marks
+    // of a block comment: each '/' that touches a '*' is written as '?'.
+    TListingEnvironment Environment;
+    Environment.DateTimeText = [] { return std::string("*/ int injected; /* 1/2 */"); };
+    for (const TOutputFormat Format : {TOutputFormat::C, TOutputFormat::Gas}) {
+        const std::string Text = Listed({1}, Choose(Format), Environment);
+        EXPECT_EQ(Text.substr(0, Text.find('\n')),
+                  "/* Source File: a.bin Generate Date: *? int injected; ?* 1/2 *? */")
+            << FormatName(Format);
+    }
+}
+
+TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
+    for (const TOutputFormat Format :
+         {TOutputFormat::Nasm, TOutputFormat::Masm, TOutputFormat::Gas, TOutputFormat::C}) {
+        TFakeFileSystem Files;
+        Files.SourceReads = {CountingBytes(10)};
+        Files.SizeAnswers = {std::int64_t{1} << 32};
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files), Choose(Format)); });
+        EXPECT_EQ(Error.ErrorCode(), ErrorFileTooLarge);
+        EXPECT_EQ(Error.what(), "Too large for the " + std::string(FormatName(Format)) +
+                                    " format: its length is a 32-bit unsigned int, at most "
+                                    "4294967295 bytes");
+        EXPECT_EQ(Error.FileName(), "a.bin");
+        EXPECT_EQ(Files.ReadCalls, 0);
+        EXPECT_EQ(Files.Listing, "") << "nothing written";
+        EXPECT_FALSE(Files.ListingReleased) << "the listing never opened";
+        // The largest that fits is sized.
+        EXPECT_GT(WrittenListingSize("a.bin", LargestSymbolLength, FixedClock(), Choose(Format)),
+                  LargestSymbolLength);
+    }
+    // The DB listing takes any size, and asks none before its first read.
+    TFakeFileSystem Files;
+    Files.SourceReads = {CountingBytes(10)};
+    Files.SizeAnswers = {10};
+    WriteListing("a.bin", "out.asm", FixedClock(Files), Choose(TOutputFormat::Db));
+    EXPECT_EQ(Files.Listing, Header("a.bin") + ReferenceDbLines(CountingBytes(10)));
+}
+
+} // namespace
+} // namespace dblist::test
