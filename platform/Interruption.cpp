@@ -13,9 +13,10 @@ enum TStage : int {
     Unguarded,
     // A guard is taking the stages over: its temporary is not told yet.
     Claiming,
+    // The program is creating the temporary, or putting it in the listing's
+    // place, or removing it: an interruption waits for the outcome.
+    Creating,
     Writing,
-    // The program is putting the temporary in the listing's place, or
-    // removing it: an interruption waits for the outcome.
     Committing,
     Abandoning,
     // A handler is removing the temporary and ending the program.
@@ -55,8 +56,20 @@ TInterruptionGuard::TInterruptionGuard(const std::string& temporaryPath)
         return;
     Temporary.store(temporaryPath.c_str());
     Waiting.store(0);
-    Stage.store(Writing);
+    Stage.store(Creating);
     host::ArmHandlers();
+}
+
+void TInterruptionGuard::EndCreate(bool created) {
+    if (!Owner)
+        return;
+    if (created) {
+        Stage.store(Writing);
+        if (const int Signal = Waiting.exchange(0))
+            OnInterruption(Signal);
+        return;
+    }
+    LetGo();
 }
 
 void TInterruptionGuard::BeginCommit() {
@@ -82,8 +95,11 @@ void TInterruptionGuard::BeginAbandon() {
 }
 
 void TInterruptionGuard::EndAbandon() {
-    if (!Owner)
-        return;
+    if (Owner)
+        LetGo();
+}
+
+void TInterruptionGuard::LetGo() {
     Stage.store(Unguarded);
     host::DisarmHandlers();
     if (const int Signal = Waiting.exchange(0))

@@ -15,10 +15,17 @@ namespace dblist {
 // Without EndOnInterruption a guard only keeps its stages.
 class TInterruptionGuard {
   public:
-    // temporaryPath must outlive the guard.
+    // Made just before the temporary is created, so that no interruption
+    // can come between its creation and its guarding: one meanwhile waits
+    // for EndCreate. temporaryPath must outlive the guard.
     explicit TInterruptionGuard(const std::string& temporaryPath);
     TInterruptionGuard(const TInterruptionGuard&) = delete;
     TInterruptionGuard& operator=(const TInterruptionGuard&) = delete;
+
+    // Whether the temporary is now this writer's. If it is, a waiting
+    // interruption removes it and ends the program; if not, the guard lets
+    // go, and a waiting interruption ends the program.
+    void EndCreate(bool created);
 
     // Around the step that puts the temporary in the listing's place: an
     // interruption meanwhile waits for its outcome. Once it has taken the
@@ -32,6 +39,9 @@ class TInterruptionGuard {
     void EndAbandon();
 
   private:
+    // Leaves the stages free; a waiting interruption then ends the program.
+    void LetGo();
+
     const bool Owner;
 };
 

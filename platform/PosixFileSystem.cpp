@@ -407,8 +407,14 @@ class TPosixListingReplacement final : public TOutputFile {
             RaiseFromErrno(path);
         if (Listing.Fd >= 0)
             LockListing(Listing.Fd, path);
-        Temporary.Fd = ClaimReplacement(TemporaryPath, path);
         Guard.emplace(TemporaryPath);
+        try {
+            Temporary.Fd = ClaimReplacement(TemporaryPath, path);
+        } catch (...) {
+            Guard->EndCreate(false);
+            throw;
+        }
+        Guard->EndCreate(true);
         try {
             if (Listing.Fd >= 0)
                 TakeOwnerAndMode(Temporary.Fd, StatOf(Listing.Fd, path), path);

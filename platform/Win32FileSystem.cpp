@@ -232,13 +232,17 @@ class TWin32ListingReplacement final : public TOutputFile {
         : Listing(listing, path),
           Target(listing == INVALID_HANDLE_VALUE ? path : TargetOf(listing, path)),
           TemporaryPath(ListingReplacementPath(Target)), Temporary(INVALID_HANDLE_VALUE, path) {
+        Guard.emplace(TemporaryPath);
         Temporary.Handle =
             ::CreateFileW(WideFromUtf8(TemporaryPath).c_str(), GENERIC_WRITE | DELETE,
                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (Temporary.Handle == INVALID_HANDLE_VALUE)
+        const DWORD Error = ::GetLastError();
+        Guard->EndCreate(Temporary.Handle != INVALID_HANDLE_VALUE);
+        if (Temporary.Handle == INVALID_HANDLE_VALUE) {
+            ::SetLastError(Error);
             RaiseLastError(path);
-        Guard.emplace(TemporaryPath);
+        }
     }
     TWin32ListingReplacement(const TWin32ListingReplacement&) = delete;
     TWin32ListingReplacement& operator=(const TWin32ListingReplacement&) = delete;
