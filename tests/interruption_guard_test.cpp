@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 class InterruptionGuardTest : public ::testing::Test {
   protected:
+    // The children are forks, not new runs of the program, which emulated
+    // builds could not start.
     void SetUp() override {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         fs::create_directories(Folder);
         fs::remove(Temporary);
     }
