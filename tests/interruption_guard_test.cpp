@@ -17,20 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class InterruptionGuardTest : public ::testing::Test {
+// The children are forks, not new runs of the program, which emulated
+// builds could not start.
+class InterruptionGuardTest : public TScratchTest {
   protected:
-    // The children are forks, not new runs of the program, which emulated
-    // builds could not start.
     void SetUp() override {
-        fs::create_directories(Folder);
-        fs::remove(Temporary);
+        TScratchTest::SetUp();
+        Temporary = File("out.asm.dblist-part");
     }
-    void TearDown() override { fs::remove_all(Folder); }
 
     void MakeTemporary() const { std::ofstream(Temporary) << "part"; }
 
-    const fs::path Folder = fs::path(testing::TempDir()) / "interruption_guard_test";
-    const std::string Temporary = (Folder / "out.asm.dblist-part").string();
+    std::string Temporary;
 };
 
 // The interruption the handler would pass on, at the moment the test chooses.
