@@ -18,14 +18,22 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
       StartSize(spelling.LineStart.size()), EndSize(spelling.LineEnd.size()),
       SeparatorSize(spelling.Separator.size()), FirstStart(spelling.FirstLineStart) {
     const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    for (std::size_t Value = 0; Value < 256; ++Value) {
-        const std::string Entry = std::string(spelling.EntryPrefix) + Digits[Value >> 4] +
-                                  Digits[Value & 15] + std::string(spelling.EntrySuffix) +
-                                  std::string(spelling.Separator);
-        Entry.copy(Entries.data() + Value * (Entry.size() <= 8 ? 8 : 16), Entry.size());
-    }
     const std::size_t Step =
         spelling.EntryPrefix.size() + 2 + spelling.EntrySuffix.size() + SeparatorSize;
+    // Every entry is the same but for its two digits: one is spelled, then
+    // copied to each place with its digits put in.
+    std::array<char, 16> Entry{};
+    char* At = Entry.data() + spelling.EntryPrefix.copy(Entry.data(), 16);
+    char* const DigitsAt = At;
+    At += 2;
+    At += spelling.EntrySuffix.copy(At, 16);
+    spelling.Separator.copy(At, 16);
+    const std::size_t Store = Step <= 8 ? 8 : 16;
+    for (std::size_t Value = 0; Value < 256; ++Value) {
+        DigitsAt[0] = Digits[Value >> 4];
+        DigitsAt[1] = Digits[Value & 15];
+        std::memcpy(Entries.data() + Value * Store, Entry.data(), Step);
+    }
     ChooseWriters(Step, std::make_index_sequence<17>());
 }
 
