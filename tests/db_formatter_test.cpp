@@ -128,6 +128,23 @@ TEST(DbFormattersFor, EachNeedsEveryInstructionSetItUses) {
     }
 }
 
+// The features this program finds are those the compiler's run-time
+// library finds, flag by flag, here and under each emulated processor.
+TEST(HostProcessorFeatures, AgreeWithTheCompilersRunTime) {
+#ifdef DBLIST_X86_VECTOR_FORMATTERS
+    __builtin_cpu_init();
+    const TProcessorFeatures Host = HostProcessorFeatures();
+    EXPECT_EQ(Host.Ssse3, __builtin_cpu_supports("ssse3") != 0);
+    EXPECT_EQ(Host.Avx2, __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(Host.Avx512F, __builtin_cpu_supports("avx512f") != 0);
+    EXPECT_EQ(Host.Avx512Bw, __builtin_cpu_supports("avx512bw") != 0);
+    EXPECT_EQ(Host.Avx512Vbmi, __builtin_cpu_supports("avx512vbmi") != 0);
+#else
+    const TProcessorFeatures Host = HostProcessorFeatures();
+    EXPECT_FALSE(Host.Ssse3 || Host.Avx2 || Host.Avx512F || Host.Avx512Bw || Host.Avx512Vbmi);
+#endif
+}
+
 // The formatter this processor should get: the one a run under an emulated
 // processor is told of, or else the one its flags give, as the kernel lists
 // them. Empty where neither is known.
