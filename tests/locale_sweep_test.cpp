@@ -2,6 +2,7 @@
 // and the year, the header stays one line, and the DB lines do not change.
 #include "DateTime.h"
 #include "ListingTestSupport.h"
+#include "LocalePatterns.h"
 #include "Process.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <langinfo.h>
 #include <locale.h>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -106,6 +109,86 @@ TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
         ::setenv("LC_ALL", Before.c_str(), 1);
     else
         ::unsetenv("LC_ALL");
+}
+
+// The locale variables set for a scope, and put back as they were after it.
+class TLocaleVariables {
+  public:
+    TLocaleVariables(const char* all, const char* time, const char* lang) {
+        Set("LC_ALL", all);
+        Set("LC_TIME", time);
+        Set("LANG", lang);
+    }
+    ~TLocaleVariables() {
+        for (const auto& [Name, Value] : Saved)
+            if (Value)
+                ::setenv(Name.c_str(), Value->c_str(), 1);
+            else
+                ::unsetenv(Name.c_str());
+    }
+    TLocaleVariables(const TLocaleVariables&) = delete;
+    TLocaleVariables& operator=(const TLocaleVariables&) = delete;
+
+  private:
+    void Set(const char* name, const char* value) {
+        const char* Before = std::getenv(name);
+        Saved.emplace_back(name,
+                           Before != nullptr ? std::optional<std::string>(Before) : std::nullopt);
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
+
+// The settings as the named locale's files give them.
+TFormatSettings SettingsFromLocaleFiles(const char* name) {
+    const locale_t Locale = ::newlocale(LC_TIME_MASK, name, locale_t{});
+    if (Locale == locale_t{})
+        return {};
+    const TFormatSettings Settings = FormatSettingsFromPatterns(
+        ::nl_langinfo_l(D_FMT, Locale), ::nl_langinfo_l(T_FMT, Locale),
+        ::nl_langinfo_l(T_FMT_AMPM, Locale), ::nl_langinfo_l(AM_STR, Locale),
+        ::nl_langinfo_l(PM_STR, Locale), ::nl_langinfo_l(ERA, Locale));
+    ::freelocale(Locale);
+    return Settings;
+}
+
+// The C locales' patterns are known without reading their files; they must
+// be what the files say, and a locale variable that comes first must still
+// be read.
+TEST(UserLocale, SettingsAreThoseOfTheLocaleThatTheVariablesName) {
+    struct TCase {
+        const char *All, *Time, *Lang, *Expected;
+    };
+    const TCase Cases[] = {
+        {nullptr, nullptr, nullptr, "C"},
+        {"C.UTF-8", nullptr, nullptr, "C.UTF-8"},
+        {"C.utf8", nullptr, nullptr, "C.utf8"},
+        {nullptr, nullptr, "C.UTF-8", "C.UTF-8"},
+        {nullptr, nullptr, "POSIX", "POSIX"},
+        {nullptr, "zh_CN.UTF-8", "C.UTF-8", "zh_CN.UTF-8"},
+        {"zh_CN.UTF-8", "C", "C", "zh_CN.UTF-8"},
+        {"", "th_TH.UTF-8", "C.UTF-8", "th_TH.UTF-8"},
+        {"", "", "de_DE.UTF-8", "de_DE.UTF-8"},
+        {"C", "th_TH.UTF-8", "de_DE.UTF-8", "C"},
+    };
+    const TDateTime Instants[] = {{2031, 11, 28, 13, 14, 15, 0}, {2031, 11, 28, 0, 0, 0, 0}};
+    for (const TCase& Case : Cases) {
+        const TFormatSettings Expected = SettingsFromLocaleFiles(Case.Expected);
+        const TLocaleVariables Variables(Case.All, Case.Time, Case.Lang);
+        const TFormatSettings Settings = UserFormatSettings();
+        for (const TDateTime& Instant : Instants)
+            EXPECT_EQ(DateTimeToStr(Instant, Settings), DateTimeToStr(Instant, Expected))
+                << (Case.All ? Case.All : "-") << ' ' << (Case.Time ? Case.Time : "-") << ' '
+                << (Case.Lang ? Case.Lang : "-");
+    }
+    // The cases tell the locales apart.
+    EXPECT_NE(DateTimeToStr(Instants[0], SettingsFromLocaleFiles("zh_CN.UTF-8")),
+              DateTimeToStr(Instants[0], SettingsFromLocaleFiles("C")));
+    EXPECT_NE(DateTimeToStr(Instants[0], SettingsFromLocaleFiles("de_DE.UTF-8")),
+              DateTimeToStr(Instants[0], SettingsFromLocaleFiles("C")));
 }
 
 } // namespace
