@@ -6,8 +6,7 @@
 namespace dblist {
 
 TWriteBehindFile::TWriteBehindFile(TOutputFile& target, std::size_t bufferSize, bool behind)
-    : Target(target), Behind(behind), Buffers{std::make_unique_for_overwrite<char[]>(bufferSize),
-                                              std::make_unique_for_overwrite<char[]>(bufferSize)},
+    : Target(target), Behind(behind), Buffers{std::make_unique_for_overwrite<char[]>(bufferSize)},
       BufferSize(bufferSize) {}
 
 TWriteBehindFile::~TWriteBehindFile() {
@@ -66,8 +65,10 @@ void TWriteBehindFile::Write(std::span<const char> data) {
         WriteInLine(data);
         return;
     }
-    if (!Writer.joinable())
+    if (!Writer.joinable()) {
+        Buffers[1] = std::make_unique_for_overwrite<char[]>(BufferSize);
         Writer = std::thread([this] { WriterLoop(); });
+    }
     while (!data.empty()) {
         const std::span<char> Free = Buffer();
         const std::size_t Count = std::min(data.size(), Free.size());

@@ -66,7 +66,9 @@ class TWriteBehindFile final : public TOutputFile {
 
     TOutputFile& Target;
     const bool Behind;
-    // Left uninitialised: every byte is written before it is passed on.
+    // Left uninitialised: every byte is written before it is passed on. The
+    // second is made for the writer thread: an output written in line, or
+    // in one part, needs only the first.
     std::unique_ptr<char[]> Buffers[2];
     std::size_t BufferSize;
     std::size_t Lengths[2] = {0, 0};
