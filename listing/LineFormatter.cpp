@@ -70,10 +70,9 @@ std::int64_t LinesText(const TCompiledLines& lines, std::int64_t count, TBlockPl
 // bytes straight from them, the others from a zero-padded copy, and lines
 // too few for a run from a copy into a buffer of their own, of which just
 // their text is taken.
-char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t lineCount,
-                      char* out) {
-    if (lines.Kernel == nullptr)
-        return lines.Table.WriteLines(bytes, lineCount, lines.Columns, out);
+[[gnu::noinline]] char* WriteWholeLinesByKernel(const TCompiledLines& lines,
+                                                const std::uint8_t* bytes, std::size_t lineCount,
+                                                char* out) {
     const detail::TLineTemplate& Template = lines.Template;
     detail::TFormatRuns* const FormatRuns = lines.Kernel->FormatRuns;
     const std::size_t Count = lineCount * lines.Columns;
@@ -105,6 +104,16 @@ char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, st
         out += Length;
     }
     return out;
+}
+
+// Whole lines by the vector kernel, or by the table where there is none. The
+// kernel's buffers are in a frame of its own: a small text by the table
+// never touches their stack.
+char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t lineCount,
+                      char* out) {
+    if (lines.Kernel == nullptr)
+        return lines.Table.WriteLines(bytes, lineCount, lines.Columns, out);
+    return WriteWholeLinesByKernel(lines, bytes, lineCount, out);
 }
 
 } // namespace
