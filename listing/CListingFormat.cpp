@@ -46,7 +46,7 @@ TListingFormat CListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
     const bool Const = setting.Choice.Const;
     return LineListingFormat(Start(setting), CLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Uncached,
+                             setting.Writing,
                              [Name, Const](std::int64_t total) { return End(Name, Const, total); });
 }
 

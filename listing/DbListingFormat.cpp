@@ -73,13 +73,13 @@ TListingFormat TenColumnFormat(std::string header, std::string name, bool uncach
 } // namespace
 
 TListingFormat DbListingFormat(std::string header, std::string name, std::size_t columns,
-                               bool uncached) {
+                               TLineWriting writing) {
     if (columns == ListingBytesPerLine)
-        return TenColumnFormat(std::move(header), std::move(name), uncached);
+        return TenColumnFormat(std::move(header), std::move(name), writing.Uncached);
     const std::string FirstLineStart = "\r\n" + (name.empty() ? "" : name + " ") + "DB ";
     TLineSpelling Spelling = DbLines;
     Spelling.FirstLineStart = FirstLineStart;
-    return LineListingFormat(std::move(header), Spelling, columns, uncached,
+    return LineListingFormat(std::move(header), Spelling, columns, writing,
                              [name](std::int64_t total) { return NamedListingEnd(name, total); });
 }
 

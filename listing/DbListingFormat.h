@@ -9,12 +9,12 @@
 
 namespace dblist {
 
-// The DB listing under header, columns bytes to a line, written past the
-// processor's caches when uncached; name is empty for a listing without
-// one. Ten columns are the DB formatters' own: blocks of ListingBlockSize,
-// each beginning a line. Any other count goes to the line formatter, whose
-// lines run on across blocks.
+// The DB listing under header, columns bytes to a line, its lines written
+// as writing says; name is empty for a listing without one. Ten columns are
+// the DB formatters' own: blocks of ListingBlockSize, each beginning a line.
+// Any other count goes to the line formatter, whose lines run on across
+// blocks.
 TListingFormat DbListingFormat(std::string header, std::string name, std::size_t columns,
-                               bool uncached);
+                               TLineWriting writing);
 
 } // namespace dblist

@@ -38,7 +38,7 @@ std::string End(const std::string& name, std::int64_t total) {
 TListingFormat GasListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
     return LineListingFormat(Start(setting), GasLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Uncached,
+                             setting.Writing,
                              [Name](std::int64_t total) { return End(Name, total); });
 }
 

@@ -6,15 +6,17 @@
 namespace dblist {
 
 TListingFormat LineListingFormat(std::string start, const TLineSpelling& spelling,
-                                 std::size_t columns, bool uncached, TListingEnd end) {
-    const auto Formatter = std::make_shared<const TLineFormatter>(spelling, columns);
+                                 std::size_t columns, TLineWriting writing, TListingEnd end) {
+    const auto Formatter = std::make_shared<const TLineFormatter>(
+        spelling, columns, writing.SmallSource ? TProcessorFeatures{} : HostProcessorFeatures());
+    const bool Uncached = writing.Uncached;
     TListingFormat Format;
     Format.Start = std::move(start);
     Format.LineBytes = columns;
-    Format.Lines = [Formatter, uncached](std::span<const std::uint8_t> block, std::int64_t offset,
+    Format.Lines = [Formatter, Uncached](std::span<const std::uint8_t> block, std::int64_t offset,
                                          char* out) {
         const TBlockPlace Place = offset == 0 ? TBlockPlace::First : TBlockPlace::Later;
-        return uncached ? Formatter->FormatUncached(block.data(), block.size(), Place, out)
+        return Uncached ? Formatter->FormatUncached(block.data(), block.size(), Place, out)
                         : Formatter->Format(block.data(), block.size(), Place, out);
     };
     // The text's first line may be longer or shorter than the others.

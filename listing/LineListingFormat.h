@@ -13,10 +13,9 @@ namespace dblist {
 // The text after the lines once total bytes are listed.
 using TListingEnd = std::function<std::string(std::int64_t total)>;
 
-// start, then the lines of spelling at columns bytes each, then the
-// spelling's TextEnd and end. Lines go past the processor's caches when
-// uncached, for text a writer thread takes.
+// start, then the lines of spelling at columns bytes each, written as writing
+// says, then the spelling's TextEnd and end.
 TListingFormat LineListingFormat(std::string start, const TLineSpelling& spelling,
-                                 std::size_t columns, bool uncached, TListingEnd end);
+                                 std::size_t columns, TLineWriting writing, TListingEnd end);
 
 } // namespace dblist

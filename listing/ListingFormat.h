@@ -35,6 +35,15 @@ struct TListingFormat {
     std::function<std::int64_t(std::int64_t total)> LinesSize;
 };
 
+// How a format's lines are written: it changes their speed, never their text.
+struct TLineWriting {
+    // Past the processor's caches, for text a writer thread takes.
+    bool Uncached = false;
+    // By the portable formatter: the source is too small to repay a vector
+    // formatter's set-up.
+    bool SmallSource = false;
+};
+
 // The size of the whole text for total source bytes.
 inline std::int64_t ListingTextSize(const TListingFormat& format, std::int64_t total) {
     return static_cast<std::int64_t>(format.Start.size()) + format.LinesSize(total) +

@@ -19,7 +19,7 @@ TListingFormat ListingFormatFor(const TFormatSetting& setting) {
         break;
     }
     return DbListingFormat(ListingHeader(setting.SourceName, setting.DateTimeText),
-                           setting.DataName, setting.Choice.ColumnsOrDefault(), setting.Uncached);
+                           setting.DataName, setting.Choice.ColumnsOrDefault(), setting.Writing);
 }
 
 } // namespace dblist

@@ -16,8 +16,7 @@ struct TFormatSetting {
     // The data's symbol; empty for a DB listing without one.
     std::string DataName;
     TFormatChoice Choice;
-    // The lines are written past the processor's caches, for a writer thread.
-    bool Uncached = false;
+    TLineWriting Writing;
 };
 
 // The DB listing, or a module or C file that defines the data's symbol and

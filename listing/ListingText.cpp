@@ -14,7 +14,7 @@ namespace {
 
 // The format the options ask for, for a conversion of sourcePath now.
 TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment& environment,
-                        const TListingOptions& options, bool uncached) {
+                        const TListingOptions& options, TLineWriting writing) {
     TFormatSetting Setting;
     Setting.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
     Setting.DateTimeText =
@@ -22,7 +22,7 @@ TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment
     Setting.DataName =
         DataNameFor(options.Format.Format, options.Name, sourcePath, options.FromStandardInput);
     Setting.Choice = options.Format;
-    Setting.Uncached = uncached;
+    Setting.Writing = writing;
     return ListingFormatFor(Setting);
 }
 
@@ -35,11 +35,35 @@ void RefuseBeyondLargest(TOutputFormat format, std::int64_t size, const std::str
                           sourcePath);
 }
 
+// The source's size before it is read, or UnknownSize, to fit the buffers
+// and the formatter to it. A module or C file refuses a source too large
+// for its length. The DB listing takes any size: a source that cannot tell
+// it is read as one of unknown size, and fails where the DB listing's steps
+// always asked, after each read.
+std::int64_t SizeBeforeReading(TSourceFile& source, const std::string& sourcePath,
+                               TOutputFormat format) {
+    if (LargestListedSize(format) != INT64_MAX) {
+        const std::int64_t Size = source.Size();
+        RefuseBeyondLargest(format, Size, sourcePath);
+        return Size;
+    }
+    try {
+        return source.Size();
+    } catch (const EInOutError&) {
+        return UnknownSize;
+    }
+}
+
 // Source bytes read at a time: whole blocks, or whole lines where the lines
-// run on across parts.
-std::size_t PartSize(const TListingFormat& format) {
+// run on across parts. A source smaller than a part is read into a buffer
+// of about its own size, so that a small file costs no large buffers.
+std::size_t PartSize(const TListingFormat& format, std::int64_t sourceSize) {
     const std::size_t Unit = format.BlockSize != 0 ? format.BlockSize : format.LineBytes;
-    return ListingReadSize / Unit * Unit;
+    const std::size_t Largest = ListingReadSize / Unit * Unit;
+    if (sourceSize == UnknownSize || static_cast<std::uint64_t>(sourceSize) >= Largest)
+        return Largest;
+    const std::size_t Size = std::max(static_cast<std::size_t>(sourceSize), SmallestReadSize);
+    return std::min((Size + Unit - 1) / Unit * Unit, Largest);
 }
 
 // The most characters the format puts after its lines: the length has the
@@ -153,13 +177,15 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment,
                                  const TListingOptions& options) {
-    RefuseOversizedSource(source, sourcePath, options);
+    const std::int64_t Size = SizeBeforeReading(source, sourcePath, options.Format.Format);
+    const bool Small = Size != UnknownSize && Size < SmallSourceSize;
     // A plain file is written on a thread of its own while the next part is
     // formatted, and the text for it past the cache; devices and pipes are
-    // written in line.
+    // written in line. A small text stays in the cache: it is written at once.
     const bool Behind = listing.IsPlainFile();
-    const TListingFormat Format = FormatOf(sourcePath, environment, options, Behind);
-    const std::size_t Part = PartSize(Format);
+    const TListingFormat Format = FormatOf(sourcePath, environment, options,
+                                           {.Uncached = Behind && !Small, .SmallSource = Small});
+    const std::size_t Part = PartSize(Format, Size);
     TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(Part) + EndRoom(Format),
                             Behind);
     TListingWriter Writer(source, Output, Format, options.Format.Format, Part, environment,
@@ -171,7 +197,7 @@ std::int64_t WrittenListingSize(const std::string& sourcePath, std::int64_t list
                                 const TListingEnvironment& environment,
                                 const TListingOptions& options) {
     RefuseBeyondLargest(options.Format.Format, listedSize, sourcePath);
-    return ListingTextSize(FormatOf(sourcePath, environment, options, false), listedSize);
+    return ListingTextSize(FormatOf(sourcePath, environment, options, {}), listedSize);
 }
 
 } // namespace dblist

@@ -5,6 +5,7 @@
 #include "Listing.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace dblist {
@@ -14,6 +15,14 @@ namespace dblist {
 // short only at the end of the file, and there the last block ends short
 // either way. Formats whose lines run on across blocks read whole lines.
 inline constexpr std::size_t ListingReadSize = ListingBlockSize * 64;
+
+// A source known to be smaller is read into buffers of its own size and
+// formatted without the vector kernels, whose set-up would take longer than
+// the whole conversion: builds convert many small files.
+inline constexpr std::int64_t SmallSourceSize = 64 * 1024;
+// Source bytes read at a time at least: a small source that grows meanwhile
+// is read on in parts no smaller.
+inline constexpr std::size_t SmallestReadSize = 4096;
 
 // Writes the listing of source into listing, which both stay open: the
 // header, then the DB lines of every read until the bytes read reach the

@@ -43,7 +43,7 @@ TListingFormat MasmListingFormat(const TFormatSetting& setting) {
     TLineSpelling Spelling = ModuleLines;
     Spelling.FirstLineStart = FirstLineStart;
     return LineListingFormat(Start(setting), Spelling, setting.Choice.ColumnsOrDefault(),
-                             setting.Uncached,
+                             setting.Writing,
                              [Name](std::int64_t total) { return End(Name, total); });
 }
 

@@ -56,7 +56,7 @@ std::string Start(const TFormatSetting& setting) {
 TListingFormat NasmListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
     return LineListingFormat(Start(setting), ModuleLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Uncached, [Name](std::int64_t total) {
+                             setting.Writing, [Name](std::int64_t total) {
                                  return "align 4, db 0\r\n" + Name + "_len: dd " +
                                         std::to_string(total) + "\r\n";
                              });

@@ -163,8 +163,8 @@ TEST(ListingOptionsSteps, AReplacementTakesTheListingsPlaceOnlyWhenComplete) {
         {"size", TStep::Size, {}, false},
         {"write", TStep::Write, {}, false},
         {"closing the source", TStep::CloseSource, {}, false},
-        {"source shrank", TStep::None, {100, 100}, false},
-        {"cancelled", TStep::None, {100, 100}, true},
+        {"source shrank", TStep::None, {100, 100, 100}, false},
+        {"cancelled", TStep::None, {100, 100, 100}, true},
     };
     for (const auto& Case : Cases) {
         TFakeFileSystem Files;

@@ -202,11 +202,12 @@ TEST(WriteListingSteps, FailureAtEachStepStopsAndClosesBoth) {
 
 TEST(WriteListingSteps, SourceThatShrinksFailsAndKeepsWhatWasWritten) {
     // The size no longer matches what can be read: below the bytes still
-    // expected, and below the bytes already read.
+    // expected, and below the bytes already read. The size is asked before
+    // the first read, then after each.
     for (const std::int64_t ShrunkTo : {100, 10}) {
         TFakeFileSystem Files;
         Files.SourceReads = {CountingBytes(15)};
-        Files.SizeAnswers = {100, ShrunkTo};
+        Files.SizeAnswers = {100, 100, ShrunkTo};
         const EInOutError Error =
             RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files)); });
         EXPECT_EQ(Error.ErrorCode(), 100) << ShrunkTo;
@@ -224,7 +225,7 @@ TEST(WriteListingSteps, SourceOfUnknownSizeEndsAtItsFirstEmptyRead) {
     // Standard input: short reads are no end, and its size is never known.
     TFakeFileSystem Files;
     Files.SourceReads = {CountingBytes(15), RandomBytes(10, 9)};
-    Files.SizeAnswers = {UnknownSize, UnknownSize, UnknownSize};
+    Files.SizeAnswers = {UnknownSize, UnknownSize, UnknownSize, UnknownSize};
     TProgressReports Reports;
     TListingEnvironment Environment = FixedClock(Files);
     Environment.Progress = RecordProgress(Reports);
@@ -267,7 +268,7 @@ TEST(WriteListingSteps, SizesPast4GiBAreComparedWhole) {
     const std::int64_t Size = (std::int64_t{1} << 32) + 25;
     TFakeFileSystem Files;
     Files.SourceReads = {CountingBytes(25)};
-    Files.SizeAnswers = {Size, Size};
+    Files.SizeAnswers = {Size, Size, Size};
     TProgressReports Reports;
     TListingEnvironment Environment = FixedClock(Files);
     Environment.Progress = RecordProgress(Reports);

@@ -25,11 +25,14 @@ TListingOptions Choose(TOutputFormat format, std::size_t columns = 0, std::strin
     return Options;
 }
 
-// The listing of bytes from a source named a.bin, in memory.
+// The listing of bytes from a source named a.bin, in memory, whose size
+// queries get sizeAnswers first.
 std::string Listed(const TBytes& bytes, const TListingOptions& options,
-                   TListingEnvironment environment = {}) {
+                   TListingEnvironment environment = {},
+                   std::vector<std::int64_t> sizeAnswers = {}) {
     TFakeFileSystem Files;
     Files.SourceReads = {bytes};
+    Files.SizeAnswers = std::move(sizeAnswers);
     environment.Files = &Files;
     if (!environment.DateTimeText)
         environment.DateTimeText = [] { return std::string(FixedDate); };
@@ -183,11 +186,10 @@ TEST(OutputFormats, EachFormatsDefaultColumns) {
             << FormatName(Case.Format);
 }
 
-TEST(OutputFormats, LinesRunOnAcrossTheParts) {
-    // 600,001 bytes are read in three parts: at 7 bytes to a line, as at any
-    // count that does not divide the DB listing's blocks, the lines must run
-    // on as if the source were one block.
-    const TBytes Bytes = RandomBytes(600'001, 31);
+// The lines of bytes at 7 to a line, named logo, in the DB listing, GNU as
+// and C, against the plain reference.
+void ExpectReferenceLinesAtSevenColumns(const TBytes& bytes,
+                                        const std::vector<std::int64_t>& sizeAnswers = {}) {
     const struct {
         TOutputFormat Format;
         TLineSpelling Spelling;
@@ -198,17 +200,41 @@ TEST(OutputFormats, LinesRunOnAcrossTheParts) {
         {TOutputFormat::C, CLines, "= {\n", "};\n"},
     };
     for (const auto& Case : Cases) {
-        const std::string Text = Listed(Bytes, Choose(Case.Format, 7, "logo"));
+        const std::string Text = Listed(bytes, Choose(Case.Format, 7, "logo"), {}, sizeAnswers);
         const std::size_t From = Text.find(Case.Before) + Case.Before.size();
         const std::size_t To = Case.After.empty() ? Text.size() : Text.find(Case.After);
-        std::string Expected = ReferenceLines(Case.Spelling, 7, Bytes, TBlockPlace::Later);
+        std::string Expected = ReferenceLines(Case.Spelling, 7, bytes, TBlockPlace::Later);
         if (Case.Format == TOutputFormat::Db)
-            Expected = "\r\nlogo " + Expected.substr(2) + "\r\nlogo_len EQU 600001\r\n";
+            Expected = "\r\nlogo " + Expected.substr(2) + "\r\nlogo_len EQU " +
+                       std::to_string(bytes.size()) + "\r\n";
         if (Case.Format == TOutputFormat::C)
-            Expected = ReferenceLines(Case.Spelling, 7, Bytes, TBlockPlace::First) + "\n";
+            Expected = ReferenceLines(Case.Spelling, 7, bytes, TBlockPlace::First) + "\n";
         const std::string Lines = Text.substr(From, To - From);
-        ASSERT_SAME_TEXT(Lines, Expected) << FormatName(Case.Format);
+        ASSERT_SAME_TEXT(Lines, Expected)
+            << FormatName(Case.Format) << ", " << bytes.size() << " bytes";
     }
+}
+
+TEST(OutputFormats, LinesRunOnAcrossTheParts) {
+    // 600,001 bytes are read in three parts: at 7 bytes to a line, as at any
+    // count that does not divide the DB listing's blocks, the lines must run
+    // on as if the source were one block.
+    ExpectReferenceLinesAtSevenColumns(RandomBytes(600'001, 31));
+}
+
+TEST(OutputFormats, ASmallSourceThatGrowsRunsItsLinesOnAcrossItsParts) {
+    // Said to hold 10 bytes until it is read, the source then holds 9,000:
+    // its small parts must still hold whole lines.
+    ExpectReferenceLinesAtSevenColumns(RandomBytes(9'000, 12), {10, 10});
+}
+
+TEST(OutputFormats, SmallSourcesGiveTheSameLines) {
+    // A small source is read in a part of its own size and formatted by the
+    // portable formatter; a larger one by the vector kernels, if any.
+    const auto Small = static_cast<std::size_t>(SmallSourceSize);
+    for (const std::size_t Size : {std::size_t{1}, std::size_t{6}, SmallestReadSize - 1,
+                                   SmallestReadSize + 1, Small - 1, Small, Small + 1})
+        ExpectReferenceLinesAtSevenColumns(RandomBytes(Size, static_cast<std::uint32_t>(Size)));
 }
 
 TEST(OutputFormats, WrittenListingSizeIsTheSizeWritten) {
