@@ -9,12 +9,11 @@ TListingFormat LineListingFormat(std::string start, const TLineSpelling& spellin
                                  std::size_t columns, TLineWriting writing, TListingEnd end) {
     const auto Formatter = std::make_shared<const TLineFormatter>(
         spelling, columns, writing.SmallSource ? TProcessorFeatures{} : HostProcessorFeatures());
-    const bool Uncached = writing.Uncached;
     TListingFormat Format;
     Format.Start = std::move(start);
     Format.LineBytes = columns;
-    Format.Lines = [Formatter, Uncached](std::span<const std::uint8_t> block, std::int64_t offset,
-                                         char* out) {
+    Format.Lines = [Formatter, Uncached = writing.Uncached](std::span<const std::uint8_t> block,
+                                                            std::int64_t offset, char* out) {
         const TBlockPlace Place = offset == 0 ? TBlockPlace::First : TBlockPlace::Later;
         return Uncached ? Formatter->FormatUncached(block.data(), block.size(), Place, out)
                         : Formatter->Format(block.data(), block.size(), Place, out);

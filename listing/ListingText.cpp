@@ -167,8 +167,8 @@ class TListingWriter {
 
 void RefuseOversizedSource(TSourceFile& source, const std::string& sourcePath,
                            const TListingOptions& options) {
-    // The DB listing, which takes any size, asks the size only where its
-    // steps always have.
+    // The DB listing takes any size: nothing is asked here, before the
+    // listing is opened.
     if (LargestListedSize(options.Format.Format) != INT64_MAX)
         RefuseBeyondLargest(options.Format.Format, source.Size(), sourcePath);
 }
