@@ -63,54 +63,6 @@ int LibraryEraYear(const std::string& localeName, const TDateTime& value) {
     return Text[0] != '\0' ? std::atoi(Text) : -1;
 }
 
-TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
-    const std::vector<std::string> Locales = SystemLocales(Folder);
-    for (const char* Needed : {"ar_SA.utf8", "th_TH.utf8", "eu_ES.utf8", "nb_NO.utf8"})
-        ASSERT_NE(std::find(Locales.begin(), Locales.end(), Needed), Locales.end())
-            << Needed << " is missing: the sweep needs every locale (Debian's locales-all)";
-
-    const TBytes Source = CountingBytes(23);
-    WriteBytes(Path("a.bin"), Source);
-    const std::string Body = ReferenceDbLines(Source);
-    // An afternoon whose fields are all different numbers, and a midnight.
-    const TDateTime Instants[] = {{2031, 11, 28, 13, 14, 15, 0}, {1999, 7, 4, 0, 0, 0, 0}};
-    const char* Saved = std::getenv("LC_ALL");
-    const std::string Before = Saved != nullptr ? Saved : "";
-
-    for (const std::string& Locale : Locales) {
-        ::setenv("LC_ALL", Locale.c_str(), 1);
-        const TFormatSettings Settings = UserFormatSettings();
-        for (const TDateTime& Instant : Instants) {
-            const std::string Text = DateTimeToStr(Instant, Settings);
-            const std::set<int> Numbers = NumbersIn(Text);
-            const bool HasYear = Numbers.contains(Instant.Year) ||
-                                 Numbers.contains(Instant.Year % 100) ||
-                                 Numbers.contains(LibraryEraYear(Locale, Instant));
-            EXPECT_TRUE(Numbers.contains(Instant.Day) && Numbers.contains(Instant.Month) && HasYear)
-                << Locale << ": " << Text;
-            const std::string Header = ListingHeader(File("a.bin"), Text);
-            EXPECT_SAME_TEXT(Header, ";;Source File: a.bin Generate Date: " + Text + "\r\n")
-                << Locale;
-            EXPECT_TRUE(std::none_of(Header.begin(), Header.end() - 2,
-                                     [](char Char) { return Char >= 0 && Char < 0x20; }))
-                << Locale << ": " << Header;
-        }
-
-        // One conversion, with the longer text of the afternoon.
-        const std::string Text = DateTimeToStr(Instants[0], Settings);
-        TListingEnvironment Environment{&HostFileSystem(), [&Text] { return Text; }, {}};
-        // A new listing each time: replacing one would wait for the disk.
-        std::filesystem::remove(Path("out.asm"));
-        WriteListing(File("a.bin"), File("out.asm"), Environment);
-        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), ListingHeader(File("a.bin"), Text) + Body)
-            << Locale;
-    }
-    if (Saved != nullptr)
-        ::setenv("LC_ALL", Before.c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
-}
-
 // The locale variables set for a scope, and put back as they were after it.
 class TLocaleVariables {
   public:
@@ -141,6 +93,47 @@ class TLocaleVariables {
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
 };
+
+TEST_F(LocaleSweep, EveryLocaleDatesTheHeaderInOneLine) {
+    const std::vector<std::string> Locales = SystemLocales(Folder);
+    for (const char* Needed : {"ar_SA.utf8", "th_TH.utf8", "eu_ES.utf8", "nb_NO.utf8"})
+        ASSERT_NE(std::find(Locales.begin(), Locales.end(), Needed), Locales.end())
+            << Needed << " is missing: the sweep needs every locale (Debian's locales-all)";
+
+    const TBytes Source = CountingBytes(23);
+    WriteBytes(Path("a.bin"), Source);
+    const std::string Body = ReferenceDbLines(Source);
+    // An afternoon whose fields are all different numbers, and a midnight.
+    const TDateTime Instants[] = {{2031, 11, 28, 13, 14, 15, 0}, {1999, 7, 4, 0, 0, 0, 0}};
+    for (const std::string& Locale : Locales) {
+        const TLocaleVariables Variables(Locale.c_str(), nullptr, nullptr);
+        const TFormatSettings Settings = UserFormatSettings();
+        for (const TDateTime& Instant : Instants) {
+            const std::string Text = DateTimeToStr(Instant, Settings);
+            const std::set<int> Numbers = NumbersIn(Text);
+            const bool HasYear = Numbers.contains(Instant.Year) ||
+                                 Numbers.contains(Instant.Year % 100) ||
+                                 Numbers.contains(LibraryEraYear(Locale, Instant));
+            EXPECT_TRUE(Numbers.contains(Instant.Day) && Numbers.contains(Instant.Month) && HasYear)
+                << Locale << ": " << Text;
+            const std::string Header = ListingHeader(File("a.bin"), Text);
+            EXPECT_SAME_TEXT(Header, ";;Source File: a.bin Generate Date: " + Text + "\r\n")
+                << Locale;
+            EXPECT_TRUE(std::none_of(Header.begin(), Header.end() - 2,
+                                     [](char Char) { return Char >= 0 && Char < 0x20; }))
+                << Locale << ": " << Header;
+        }
+
+        // One conversion, with the longer text of the afternoon.
+        const std::string Text = DateTimeToStr(Instants[0], Settings);
+        TListingEnvironment Environment{&HostFileSystem(), [&Text] { return Text; }, {}};
+        // A new listing each time: replacing one would wait for the disk.
+        std::filesystem::remove(Path("out.asm"));
+        WriteListing(File("a.bin"), File("out.asm"), Environment);
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), ListingHeader(File("a.bin"), Text) + Body)
+            << Locale;
+    }
+}
 
 // The settings as the named locale's files give them.
 TFormatSettings SettingsFromLocaleFiles(const char* name) {
