@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -29,10 +30,30 @@ class TRunningProgram {
   public:
     explicit TRunningProgram(const std::filesystem::path& copy) : Path(copy.string()) {
         std::filesystem::copy_file("/bin/sleep", copy);
+        // posix_spawn may return before the child runs the program (an
+        // emulator turns its vfork into a fork). The child inherits the
+        // pipe's writing end, which closes as the program starts: the reading
+        // end's end of file says it runs.
+        int Started[2];
+        if (::pipe2(Started, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+            return;
+        }
         char* Arguments[] = {Path.data(), const_cast<char*>("60"), nullptr};
         const int Spawned =
             ::posix_spawn(&Child, Path.c_str(), nullptr, nullptr, Arguments, nullptr);
-        EXPECT_EQ(Spawned, 0) << "cannot run " << Path << ": " << std::strerror(Spawned);
+        ::close(Started[1]);
+        char Byte;
+        while (Spawned == 0 && ::read(Started[0], &Byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(Started[0]);
+        if (Spawned != 0) {
+            ADD_FAILURE() << "cannot run " << Path << ": " << std::strerror(Spawned);
+            Child = 0;
+        } else if (::waitpid(Child, nullptr, WNOHANG) != 0) {
+            ADD_FAILURE() << Path << " ended as soon as it started";
+            Child = 0;
+        }
     }
     TRunningProgram(const TRunningProgram&) = delete;
     TRunningProgram& operator=(const TRunningProgram&) = delete;
