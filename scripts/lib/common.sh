@@ -14,8 +14,9 @@ BUILD_PACKAGES=(g++ cmake make pkgconf libgtest-dev libgmock-dev libbenchmark-de
 BUILD_PACKAGES+=(yasm llvm-14)
 # The modules of every format are linked into C programs, the C format is
 # compiled as C and C++, and GNU as modules are also assembled, linked and
-# run for ARM.
-BUILD_PACKAGES+=(gcc g++ binutils gcc-arm-linux-gnueabihf binutils-arm-linux-gnueabihf)
+# run for ARM, against the cross C library (the compiler only recommends it).
+BUILD_PACKAGES+=(gcc g++ binutils gcc-arm-linux-gnueabihf binutils-arm-linux-gnueabihf
+  libc6-dev-armhf-cross)
 # The tests read the header's date under real locales (de_DE, en_US).
 BUILD_PACKAGES+=(locales-all)
 # The CMake package and the Meson pattern are built with Ninja, Make and Meson.
