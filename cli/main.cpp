@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "DateTime.h"
 #include "EInOutError.h"
+#include "FileSystem.h"
 #include "Interruption.h"
 #include "Listing.h"
 #include "ListingText.h"
@@ -16,11 +17,20 @@ using namespace dblist;
 
 namespace {
 
-// Standard output and error go through the C library: the C++ streams'
-// set-up alone would take longer than converting a small file.
+// Messages go through the C library: the C++ streams' set-up alone would
+// take longer than converting a small file.
 void Print(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
+}
+
+// An answer on standard output goes the way a listing there does, so that
+// one lost (standard output closed, full, or a pipe nobody reads) fails the
+// program with the system's reason, as coreutils' close_stdout does.
+void Answer(std::string_view text) {
+    const auto Output = HostFileSystem().StandardOutput();
+    Output->Write({text.data(), text.size()});
+    Output->Close();
 }
 
 // The options of a conversion the command asks for. A listing file is
@@ -53,13 +63,12 @@ void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
-    Print(stdout, "name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
-                      "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
-    Print(stdout,
-          "listing: " +
-              std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
-                                                ListingOptions(command))) +
-              '\n');
+    Answer("name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
+           "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
+    Answer("listing: " +
+           std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
+                                             ListingOptions(command))) +
+           '\n');
 }
 
 // Converts as the command says. An interruption ends the program on the
@@ -129,10 +138,10 @@ int main(int argc, char** argv) {
                                                       EnvironmentVariable("SOURCE_DATE_EPOCH"));
         switch (Command.Action) {
         case TCommandLine::TAction::Help:
-            Print(stdout, UsageText);
+            Answer(UsageText);
             break;
         case TCommandLine::TAction::Version:
-            Print(stdout, "dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE);
+            Answer("dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE);
             break;
         case TCommandLine::TAction::Info:
             PrintInfo(Command);

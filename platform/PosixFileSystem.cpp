@@ -6,6 +6,7 @@
 #include "InterruptionGuard.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -485,6 +486,10 @@ class TPosixListingReplacement final : public TOutputFile {
 
 class TPosixFileSystem final : public TFileSystem {
   public:
+    // A write past the file size limit (ulimit -f) fails with EFBIG, to be
+    // reported as any other write error, rather than end the program.
+    TPosixFileSystem() { ::signal(SIGXFSZ, SIG_IGN); }
+
     bool FileExists(const std::string& path) override {
         struct stat Info;
         return ::stat(path.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);

@@ -33,9 +33,10 @@ TEST_F(CliFullDiskTest, ListingThatFailsMegabytesInLeavesTheFolderAsItWas) {
         std::vector<std::string> Command;
         std::string Script, Err;
     } Cases[] = {
+        // The signal the system sends at the limit as the shell leaves it.
         {"a file size limit of 4 MiB",
          {"/bin/sh"},
-         "ulimit -f 4096 && trap '' XFSZ && " + Convert,
+         "ulimit -f 4096 && " + Convert,
          "dblist-cli: out/listing.asm: I/O error 223 (File too large).\n"},
         // A disk of its own, in a mount namespace of its own: it goes when
         // the shell ends.

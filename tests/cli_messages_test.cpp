@@ -41,17 +41,35 @@ TEST_F(CliMessagesTest, NumberedFailuresCarryTheSystemsReason) {
          "dblist-cli: loop: I/O error 1921 (Too many levels of symbolic links).\n"},
         {"exec \"$0\" /proc/self/mem out.asm",
          "dblist-cli: /proc/self/mem: I/O error 1117 (Input/output error).\n"},
-        // What the shell's ulimit -f allows, with the signal that would end
-        // the program ignored as make does.
+        // Past what the shell's ulimit -f allows, whether the signal the
+        // system sends then is ignored, as make does, or not.
         {"ulimit -f 8; trap '' XFSZ; exec \"$0\" a.bin out.asm",
          "dblist-cli: out.asm: I/O error 223 (File too large).\n"},
-        {"trap '' PIPE; \"$0\" big.bin | true",
+        {"ulimit -f 8; exec \"$0\" a.bin out.asm",
+         "dblist-cli: out.asm: I/O error 223 (File too large).\n"},
+        {"ulimit -f 8; exec \"$0\" a.bin >out.asm",
+         "dblist-cli: standard output: I/O error 223 (File too large).\n"},
+        {"trap '' PIPE; { \"$0\" big.bin; echo $? >status; } | true; exit $(cat status)",
+         "dblist-cli: standard output: I/O error 109 (Broken pipe).\n"},
+        // Answers that are lost fail as a listing does.
+        {"exec \"$0\" --info a.bin >&-",
+         "dblist-cli: standard output: I/O error 6 (Bad file descriptor).\n"},
+        {"exec \"$0\" --help >&-",
+         "dblist-cli: standard output: I/O error 6 (Bad file descriptor).\n"},
+        {"exec \"$0\" --version >&-",
+         "dblist-cli: standard output: I/O error 6 (Bad file descriptor).\n"},
+        {"exec \"$0\" --info a.bin >/dev/full", "dblist-cli: standard output: Disk full.\n"},
+        // The pipe's reader is gone before dblist-cli writes its few bytes.
+        {"mkfifo gone; trap '' PIPE; "
+         "{ read _ <gone; \"$0\" --info a.bin; echo $? >status; } | { exec <&-; echo >gone; }; "
+         "exit $(cat status)",
          "dblist-cli: standard output: I/O error 109 (Broken pipe).\n"},
         // Codes with a text of their own keep it alone.
         {"exec \"$0\" none.bin", "dblist-cli: none.bin: File not found.\n"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = RunShell(Case.Script, Folder);
+        EXPECT_EQ(Result.ExitCode, 1) << Case.Script;
         EXPECT_EQ(Result.Err, Case.Err) << Case.Script;
     }
 }
