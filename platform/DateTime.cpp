@@ -18,8 +18,9 @@ std::string FourDigits(int value) {
     return TwoDigits(value / 100) + TwoDigits(value % 100);
 }
 
+// Counted in 64 bits, which hold it for any int fields.
 std::int64_t DayKey(const TDateTime& value) {
-    return std::int64_t{value.Year} * 10000 + value.Month * 100 + value.Day;
+    return std::int64_t{value.Year} * 10000 + std::int64_t{value.Month} * 100 + value.Day;
 }
 
 const TEra* EraOf(const TDateTime& value, const std::vector<TEra>& eras) {

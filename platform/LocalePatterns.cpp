@@ -164,7 +164,9 @@ bool ReadNumber(std::string_view text, int& value) {
 }
 
 // An era's first or last day: "2020/01/01", "-543/01/01" (543 BC: there is
-// no year 0), or "-*" and "+*" for the earliest and the latest there is.
+// no year 0), or "-*" and "+*" for the earliest and the latest there is. A
+// month or day no calendar has makes the entry malformed: a locale's data is
+// not trusted to hold dates.
 bool ReadEraDate(std::string_view text, TDateTime& date) {
     if (text == "-*" || text == "+*") {
         date = {text[0] == '-' ? -1'000'000 : 1'000'000, 1, 1};
@@ -174,7 +176,8 @@ bool ReadEraDate(std::string_view text, TDateTime& date) {
     if (First == std::string_view::npos || Second == std::string_view::npos ||
         !ReadNumber(text.substr(0, First), date.Year) ||
         !ReadNumber(text.substr(First + 1, Second - First - 1), date.Month) ||
-        !ReadNumber(text.substr(Second + 1), date.Day))
+        !ReadNumber(text.substr(Second + 1), date.Day) || date.Month < 1 || date.Month > 12 ||
+        date.Day < 1 || date.Day > 31)
         return false;
     if (date.Year < 0)
         ++date.Year;

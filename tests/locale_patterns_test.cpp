@@ -84,6 +84,17 @@ TEST(FormatSettingsFromPatterns, ShortDatesHaveDayMonthAndYear) {
          "-:1:-2147483647/01/01:+*:X:%Ey",
          {2026, 12, 31},
          "31/12/-2147485671"},
+        // Beside ordinary eras, which still count.
+        {"an era from a month no calendar has is left out",
+         "%d/%m/%Ey",
+         "+:1:2020/66666661/01:+*:X:%Ey;+:1:2020/13/01:+*:X:%Ey;+:3:2000/01/01:+*:Y:%Ey",
+         {2026, 12, 31},
+         "31/12/29"},
+        {"an era from a day no month has is left out",
+         "%d/%m/%Ey",
+         "+:1:2020/01/99:+*:X:%Ey;+:1:2020/01/00:+*:X:%Ey",
+         {2026, 12, 31},
+         "31/12/26"},
     };
     for (const auto& Case : Cases) {
         const TFormatSettings Settings =
