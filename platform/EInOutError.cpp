@@ -33,8 +33,11 @@ std::string WithFullStop(const std::string& message) {
 
 namespace {
 
-bool HasTextOfItsOwn(int errorCode) {
-    return IoErrorText(errorCode) != "I/O error " + std::to_string(errorCode);
+// "Invalid filename" does not say which part of the name is wrong, such as a
+// folder that does not exist: the system's words do.
+bool TextSaysItAll(int errorCode) {
+    return errorCode != ErrorPathNotFound &&
+           IoErrorText(errorCode) != "I/O error " + std::to_string(errorCode);
 }
 
 } // namespace
@@ -44,7 +47,7 @@ EInOutError::EInOutError(int errorCode, std::string fileName)
 
 EInOutError EInOutError::FromSystem(int errorCode, std::string fileName, std::string systemReason) {
     EInOutError Error(errorCode, std::move(fileName));
-    if (!HasTextOfItsOwn(errorCode))
+    if (!TextSaysItAll(errorCode))
         Error.Reason = std::move(systemReason);
     return Error;
 }

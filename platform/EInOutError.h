@@ -47,16 +47,17 @@ class EInOutError : public std::runtime_error {
     // A text of the caller's own, for failures the code table does not name.
     EInOutError(int errorCode, const std::string& message, std::string fileName);
     // The standard text for the code, with the system's own words for the
-    // failure, which are kept only for codes without a text of their own.
+    // failure, which are kept only for codes without a text of their own and
+    // for ErrorPathNotFound, whose text does not say what is wrong.
     static EInOutError FromSystem(int errorCode, std::string fileName, std::string systemReason);
 
     int ErrorCode() const noexcept { return Code; }
     // The path of the file the failing step was on; empty when there was none.
     const std::string& FileName() const noexcept { return File; }
     // What the system said of a failure whose code the table has no text for,
-    // such as "Too many levels of symbolic links" for code 1921; empty
-    // otherwise. The window shows the table's text alone ("I/O error 1921"),
-    // the command line adds this to it.
+    // such as "Too many levels of symbolic links" for code 1921, or of a path
+    // not found; empty otherwise. The window shows the table's text alone
+    // ("I/O error 1921"), the command line adds this to it.
     const std::string& SystemReason() const noexcept { return Reason; }
 
   private:

@@ -91,9 +91,15 @@ std::string ErrnoText(int error) {
     return ErrnoTextFrom(::strerror_r(error, Buffer, sizeof Buffer), Buffer);
 }
 
+// A missing folder is named: the system's words alone would not tell it
+// from a missing file.
 [[noreturn]] void RaiseFromErrno(const std::string& path) {
     const int Error = errno;
-    throw EInOutError::FromSystem(CodeFromErrno(Error, path), path, ErrnoText(Error));
+    const int Code = CodeFromErrno(Error, path);
+    std::string Reason = ErrnoText(Error);
+    if (Error == ENOENT && Code == ErrorPathNotFound)
+        Reason += ": the folder " + ParentFolder(path) + " does not exist";
+    throw EInOutError::FromSystem(Code, path, std::move(Reason));
 }
 
 struct stat StatOf(int fd, const std::string& path) {
@@ -504,6 +510,11 @@ class TPosixFileSystem final : public TFileSystem {
         // Non-blocking, so that opening a FIFO with no writer does not hang
         // before it can be refused.
         const int Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        // A socket, or a device without its hardware, cannot be opened at all.
+        struct stat Info;
+        if (Fd < 0 && (errno == ENXIO || errno == ENODEV) && ::stat(path.c_str(), &Info) == 0 &&
+            !S_ISREG(Info.st_mode))
+            throw EInOutError(ErrorAccessDenied, path);
         if (Fd < 0)
             RaiseFromErrno(path);
         auto Source = std::make_unique<TPosixInputFile>(Fd, path);

@@ -335,11 +335,21 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne) {
         TRunAs How;
     } Cases[] = {
         {{File("none.bin")}, File("none.bin") + ": File not found.", TRunAs::Caller},
-        {{"--info", File("no/none.bin")},
-         File("no/none.bin") + ": Invalid filename.",
-         TRunAs::Caller},
         {{File("folder")}, File("folder") + ": File access denied.", TRunAs::Caller},
 #ifndef _WIN32
+        // The folder that is missing is named; the Windows text is the
+        // system's own, which cross_check.sh sees.
+        {{"--info", File("no/none.bin")},
+         File("no/none.bin") + ": Invalid filename (No such file or directory: the folder " +
+             File("no") + " does not exist).",
+         TRunAs::Caller},
+        {{Source(), File("no/more/out.asm")},
+         File("no/more/out.asm") + ": Invalid filename (No such file or directory: the folder " +
+             File("no/more") + " does not exist).",
+         TRunAs::Caller},
+        {{Source(), File("a.bin/out.asm")},
+         File("a.bin/out.asm") + ": Invalid filename (Not a directory).",
+         TRunAs::Caller},
         {{Source(), "/dev/full"}, "/dev/full: Disk full.", TRunAs::Caller},
         {{File("locked.bin")}, File("locked.bin") + ": File access denied.", TRunAs::OrdinaryUser},
         {{Source(), File("shut/out.asm")},

@@ -10,6 +10,12 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/check.sh"
 windows_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
 db_lines() { tail -c +"$(($(head -n 1 "$1" | wc -c) + 1))" "$1"; }
+# Whether a message is START as it stands, then text the glob PATTERN matches.
+said() {
+  local message=$1 start=$2 pattern=$3
+  # shellcheck disable=SC2053 # the pattern is a glob on purpose
+  [[ ${message:0:${#start}} == "$start" && ${message:${#start}} == $pattern ]]
+}
 
 export SOURCE_DATE_EPOCH=1781512181 # 2026-06-15 08:29:41 UTC
 for size in 0 1 10 11 4000 4001 65537 300007; do
@@ -40,10 +46,11 @@ nasm -f bin -o "$work/back.bin" "$work/zh.asm"
 check "a header in code page 936 still assembles" cmp -s "$work/back.bin" "$work/名字.bin"
 
 # Failures: the system's codes and the program's texts, exit code 1.
-for missing in "$work/none.bin:File not found" "$work/no/none.bin:Invalid filename"; do
+# A missing folder gets the system's reason in parentheses.
+for missing in "$work/none.bin:File not found." "$work/no/none.bin:Invalid filename (*)."; do
   path=$(windows_path "${missing%%:*}")
   message=$("$run" "$wincli" "$path" 2>&1 >/dev/null | tr -d '\r')
-  check "${missing##*:}: message" test "$message" = "dblist-cli: $path: ${missing##*:}."
+  check "${missing##*:}: message" said "$message" "dblist-cli: $path: " "${missing##*:}"
 done
 "$run" "$wincli" "$(windows_path "$work/none.bin")" >/dev/null 2>&1
 check "a failure exits with 1" test $? -eq 1

@@ -29,6 +29,25 @@ TEST(IoErrorText, NamedCodesAndTheRest) {
     }
 }
 
+TEST(EInOutErrorFromSystem, KeepsTheReasonWhereTheTextDoesNotSayIt) {
+    const std::string Reason = "the system's words";
+    const struct {
+        int Code;
+        bool Kept;
+    } Cases[] = {
+        {ErrorCantResolveFilename, true},
+        // "Invalid filename" alone does not tell a missing folder.
+        {ErrorPathNotFound, true},
+        {ErrorFileNotFound, false},
+        {ErrorDiskFull, false},
+    };
+    for (const auto& Case : Cases) {
+        const EInOutError Error = EInOutError::FromSystem(Case.Code, "x/f", Reason);
+        EXPECT_EQ(Error.what(), IoErrorText(Case.Code));
+        EXPECT_EQ(Error.SystemReason(), Case.Kept ? Reason : "") << Case.Code;
+    }
+}
+
 TEST(WithFullStop, AddedAfterLettersAndDigitsOnly) {
     const struct {
         const char *Message, *Shown;

@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,19 +83,32 @@ TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
 TEST_F(PosixFilesTest, DevicesPipesAndRunningProgramsFail) {
     WriteBytes(Path("a.bin"), {1, 2, 3});
     ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0600), 0);
+    // A UNIX socket, which open() does not open at all.
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(Socket, 0) << std::strerror(errno);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const std::string SocketPath = File("socket");
+    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path) << SocketPath;
+    SocketPath.copy(Address.sun_path, SocketPath.size());
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0)
+        << std::strerror(errno);
     const TRunningProgram Running(Path("running"));
-    // A device or a pipe as source is refused at once, without waiting for a
-    // writer to open the pipe, and no listing is made for it.
+    // A device, a pipe or a socket as source is refused at once, without
+    // waiting for a writer to open the pipe, and no listing is made for it.
     ExpectFailures({
         {"device as source", "/dev/zero", File("new.asm"), 5, "File access denied", "/dev/zero",
          true},
         {"pipe as source", File("pipe"), File("new.asm"), 5, "File access denied", File("pipe"),
+         true},
+        {"socket as source", SocketPath, File("new.asm"), 5, "File access denied", SocketPath,
          true},
         {"full device as listing", File("a.bin"), "/dev/full", 101, "Disk full", "/dev/full",
          false},
         {"running program as listing", File("a.bin"), Running.Path, 32, "I/O error 32",
          Running.Path, false},
     });
+    ::close(Socket);
 }
 
 TEST_F(PosixFilesTest, SameFileThroughASymbolicLink) {
