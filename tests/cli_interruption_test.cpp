@@ -8,6 +8,7 @@
 #include "Process.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/stat.h>
@@ -47,19 +48,40 @@ class CliInterruptionTest : public TScratchTest {
         return std::filesystem::exists(PathFrom(ListingReplacementPath(File(listing))));
     }
 
+    // The parts with something in them in the scratch folder, but for those
+    // among expected.
+    std::vector<std::string> PartsBesides(const std::vector<std::string>& expected) const {
+        std::vector<std::string> Parts;
+        std::error_code Gone; // a part may go while the folder is read
+        for (auto At = std::filesystem::recursive_directory_iterator(Folder, Gone);
+             At != std::filesystem::recursive_directory_iterator(); At.increment(Gone)) {
+            const std::string Found = At->path().string();
+            if (Found.ends_with(ListingReplacementSuffix) && SizeOf(Found) > 0 &&
+                std::find(expected.begin(), expected.end(), Found) == expected.end())
+                Parts.push_back(Found);
+        }
+        return Parts;
+    }
+
     // Feeds bytes, which are more than one read takes, to a conversion of
     // standard input, whose input then stays open, and waits until it has
-    // written the first part of its listing (to the file where it writes it,
-    // whichever of files that is).
-    static void StopPartWay(TCliProcess& cli, const TBytes& bytes,
-                            const std::vector<std::string>& files) {
+    // written the first part of its listing to one of files. A part written
+    // anywhere else ends the wait at once, and fails.
+    void StopPartWay(TCliProcess& cli, const TBytes& bytes,
+                     const std::vector<std::string>& files) const {
         ASSERT_TRUE(cli.Feed(Text(bytes)));
+        const auto WrittenToOne = [&] {
+            return std::any_of(files.begin(), files.end(), [](const std::string& File) {
+                return SizeOf(File) > OldListing.size();
+            });
+        };
+        std::vector<std::string> Elsewhere;
         ASSERT_TRUE(WaitFor([&] {
-            for (const std::string& File : files)
-                if (SizeOf(File) > OldListing.size())
-                    return true;
-            return false;
+            Elsewhere = PartsBesides(files);
+            return WrittenToOne() || !Elsewhere.empty();
         })) << "the conversion wrote nothing";
+        ASSERT_TRUE(Elsewhere.empty())
+            << "the listing was written to " << Elsewhere[0] << ", not to " << files[0];
     }
 
     // How long a conversion of the file at source into listing takes here and
