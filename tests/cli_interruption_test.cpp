@@ -167,6 +167,23 @@ TEST_F(CliInterruptionTest, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkSta
     EXPECT_SAME_TEXT(ReadText(Path("sub/real.asm")), StdinListing(Bytes));
 }
 
+TEST_F(CliInterruptionTest, SignalsIgnoredAtTheStartStayIgnored) {
+    // As nohup and a shell's trap leave them, which exec keeps.
+    const std::vector<std::string> Ignoring{"/bin/sh", "-c", "trap '' HUP INT; exec \"$0\" \"$@\""};
+    WriteText(Path("out.asm"), OldListing);
+    const TBytes Bytes = RandomBytes(300'000, 36);
+    TCliProcess Conversion(Cli(), {"-", File("out.asm")}, Folder, Ignoring);
+    StopPartWay(Conversion, Bytes, {ListingReplacementPath(File("out.asm")), File("out.asm")});
+    // Sent before the input ends: a signal the program handled would be
+    // pending, and handled, before it could read the end.
+    Conversion.Signal(SIGHUP);
+    Conversion.Signal(SIGINT);
+    Conversion.EndInput();
+    EXPECT_EQ(Conversion.Wait(), 0) << Conversion.Err();
+    EXPECT_SAME_TEXT(ReadText(Path("out.asm")), StdinListing(Bytes));
+    EXPECT_FALSE(PartLeft("out.asm"));
+}
+
 TEST_F(CliInterruptionTest, AHardLinkedListingsOtherNameKeepsTheOldFile) {
     WriteText(Path("out.asm"), OldListing);
     std::filesystem::create_hard_link(Path("out.asm"), Path("other.asm"));
