@@ -26,6 +26,8 @@ BUILD_PACKAGES+=(ninja-build meson)
 BUILD_PACKAGES+=(xdotool imagemagick)
 # The formatters run on emulated processors without AVX-512 or AVX2.
 BUILD_PACKAGES+=(qemu-user-static)
+# A replacement's syncs and rename are checked in the order strace sees them.
+BUILD_PACKAGES+=(strace)
 
 # Packages for building the fuzz targets with libFuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev cmake make)
