@@ -11,6 +11,8 @@ set -uo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# lintian leaves files in the temporary folder: in ours, they go with it.
+export TMPDIR=$work
 source "$(dirname "$0")/check.sh"
 source "$(dirname "$0")/bare_root.sh"
 
