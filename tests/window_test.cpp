@@ -620,6 +620,7 @@ TEST(ShortenedToFitTest, ShowsTheStartAndTheExtensionAroundAnEllipsis) {
         {"even halves, the extension whole", "abcdefghijkl.bin", 11, "abcde…l.bin"},
         {"the extension beyond half", "abcdefghijklmnop.longer", 11, "abc….longer"},
         {"the start keeps a quarter", "abcdefghijklmnop.longer", 7, "ab…nger"},
+        {"the extension from the last full stop", "scan.2026.pdf", 9, "scan….pdf"},
         {"a long tail is no extension", "name.this_is_no_extension_at_all", 11, "name.…t_all"},
         {"a leading full stop is no extension", ".profile_of_the_user", 9, ".pro…user"},
         {"characters stay whole", "文件名:固件引导程序.bin", 11, "文件名:固…序.bin"},
