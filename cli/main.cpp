@@ -35,7 +35,8 @@ void Answer(std::string_view text) {
 
 // The options of a conversion the command asks for. A listing file is
 // replaced whole or not at all, so that no build step takes in a part of one,
-// nor loses the one it had.
+// nor loses the one it had, and it lists the source as it was when reading
+// began, never a file caught mid-write.
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
     Options.Format = command.Format;
@@ -44,6 +45,7 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     Options.Length = command.Length;
     Options.FromStandardInput = command.SourceIsStandardInput();
     Options.ReplaceWhole = true;
+    Options.Snapshot = true;
     return Options;
 }
 

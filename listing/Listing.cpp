@@ -53,6 +53,15 @@ class TSlicedInput final : public TInputFile {
         return Length ? std::min(Rest, *Length) : Rest;
     }
 
+    TFileVersion Version() override { return Input->Version(); }
+
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        if (Length)
+            buffer = buffer.first(static_cast<std::size_t>(std::clamp<std::int64_t>(
+                *Length - offset, 0, static_cast<std::int64_t>(buffer.size()))));
+        return buffer.empty() ? 0 : Input->ReadAt(Offset + offset, buffer);
+    }
+
     TFileIdentity Identity() override { return Input->Identity(); }
     void Close() override { Input->Close(); }
 
@@ -113,6 +122,14 @@ std::int64_t TSourceFile::Size() {
 
 std::size_t TSourceFile::ReadBlock(std::span<std::uint8_t> buffer) {
     return File().Read(buffer);
+}
+
+std::size_t TSourceFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
+    return File().ReadAt(offset, buffer);
+}
+
+TFileVersion TSourceFile::Version() {
+    return File().Version();
 }
 
 TFileIdentity TSourceFile::Identity() {

@@ -40,6 +40,11 @@ class TSourceFile {
     std::int64_t Size();
     // Reads on from where the last read stopped; short only at the end.
     std::size_t ReadBlock(std::span<std::uint8_t> buffer);
+    // Reads again from offset, which is counted as Size counts; the next
+    // ReadBlock goes on where the last one stopped.
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer);
+    // The version of the whole file, also when only a slice is read.
+    TFileVersion Version();
     TFileIdentity Identity();
     void Close();
 
@@ -76,7 +81,17 @@ struct TListingOptions {
     // after a failure, a cancellation or a crash, the name holds the previous
     // file or the complete listing. Devices and pipes are written as they are.
     bool ReplaceWhole = false;
+    // The listing is that of the source as it was when reading began: a
+    // source whose version (FileSystem.h) moves before its last byte is read,
+    // also by growing, fails with SourceChangedText and the replacement is
+    // abandoned, as a build must not take in a file caught mid-write.
+    // Standard input, a stream, is read to its end. Without this, bytes
+    // appended meanwhile are listed too, and only a shrink fails.
+    bool Snapshot = false;
 };
+
+// The failure of a snapshot whose source changed while it was read.
+inline constexpr char SourceChangedText[] = "File changed while it was read";
 
 // What a conversion takes from its surroundings.
 struct TListingEnvironment {
@@ -97,8 +112,8 @@ enum class TListingOutcome { Written, Cancelled };
 // source that cannot be read leaves the listing path untouched, and a
 // listing path naming the source itself is refused before anything is
 // written. Raises EInOutError at the first step that fails, also when the
-// source ends before the bytes read reach its size (it shrank meanwhile);
-// the files are closed either way. Unless the options ask for a whole
+// source shrinks meanwhile or, for a snapshot, changes at all (see
+// WriteListingText); the files are closed either way. Unless the options ask for a whole
 // replacement, the listing is written in place: what reached it before a
 // failure stays, and a cancelled conversion removes the partial listing
 // when it is a plain file.

@@ -7,7 +7,10 @@
 #include "WriteBehindFile.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dblist {
 namespace {
@@ -72,16 +75,33 @@ std::size_t EndRoom(const TListingFormat& format) {
     return std::max(format.End(0).size(), format.End(INT64_MAX).size());
 }
 
+// Source bytes kept from the last reads, to be read again after the next:
+// bytes that read otherwise mean the file was cut and written again.
+inline constexpr std::size_t ReadAgainSize = 4096;
+
+// What the source looks like after a read.
+struct TSourceState {
+    // Its size, or that of the snapshot, for the progress report.
+    std::int64_t Size;
+    bool Complete;
+    enum class TChange { None, Shrunk, Changed } Change = TChange::None;
+};
+using TChange = TSourceState::TChange;
+
 // Reads a source part by part and hands each part's text to the output, in
 // the format given; the text after the lines goes with the last part.
 class TListingWriter {
   public:
+    // snapshot: the source's version before reading, which the listing must
+    // be of, with size the bytes to list; none for a source that may grow.
     TListingWriter(TSourceFile& source, TWriteBehindFile& output, const TListingFormat& format,
                    TOutputFormat outputFormat, std::size_t partSize,
-                   const TListingEnvironment& environment, const std::string& sourcePath)
+                   const TListingEnvironment& environment, const std::string& sourcePath,
+                   std::int64_t size, std::optional<TFileVersion> snapshot)
         : Source(source), Output(output), Format(format), OutputFormat(outputFormat),
           Environment(environment), SourcePath(sourcePath), PartBytes(partSize),
-          Bytes(std::make_unique_for_overwrite<std::uint8_t[]>(partSize)) {}
+          Bytes(std::make_unique_for_overwrite<std::uint8_t[]>(partSize)), Snapshot(snapshot),
+          LastSize(size) {}
 
     TListingOutcome Run() {
         std::span<char> Text = Output.Buffer();
@@ -92,14 +112,13 @@ class TListingWriter {
             RefuseBeyondLargest(OutputFormat, Total, SourcePath);
             Pending += WriteLines({Bytes.get(), Count}, Total - static_cast<std::int64_t>(Count),
                                   Text.data() + Pending);
-            const std::int64_t Size = SizeAfter(Text.first(Pending));
-            const bool Complete = IsComplete(Size, Count);
-            if (Complete)
+            const TSourceState State = StateAfter(Count, Text.first(Pending));
+            if (State.Complete)
                 Pending += Format.End(Total).copy(Text.data() + Pending, Text.size() - Pending);
             Output.Write(Text.first(Pending));
-            RefuseShrunk(Count, Complete);
-            const bool GoOn = ReportProgress(Size);
-            if (Complete)
+            RefuseChanged(State);
+            const bool GoOn = ReportProgress(State.Size);
+            if (State.Complete)
                 return TListingOutcome::Written;
             if (!GoOn)
                 return TListingOutcome::Cancelled;
@@ -122,26 +141,66 @@ class TListingWriter {
         return Length;
     }
 
-    // The source's size now. The part's text goes with the text after the
-    // lines when the source is complete, so it is written after asking; but
-    // should asking fail, the part is written first, as it always was.
-    std::int64_t SizeAfter(std::span<const char> text) {
+    // The source after a read of count bytes. The part's text goes with the
+    // text after the lines when the source is complete, so it is written
+    // after asking; but should asking fail, the part is written first.
+    TSourceState StateAfter(std::size_t count, std::span<const char> text) {
         try {
-            return Source.Size();
+            return Snapshot ? SnapshotState(count) : GrowingState(count);
         } catch (const EInOutError&) {
             Output.Write(text);
             throw;
         }
     }
 
-    // Whether the bytes read make the whole source.
-    bool IsComplete(std::int64_t size, std::size_t count) const {
-        return size == UnknownSize ? count == 0 : size == Total;
+    // Any move of the version, more bytes than it had, or a read that ends
+    // short of its size means another file than the one the snapshot took.
+    TSourceState SnapshotState(std::size_t count) {
+        const bool Changed = Source.Version() != *Snapshot || Total > LastSize ||
+                             (count < PartBytes && Total < LastSize);
+        return {LastSize, !Changed && Total == LastSize,
+                Changed ? TChange::Changed : TChange::None};
     }
 
-    // A read that found nothing short of the whole means the source shrank.
-    void RefuseShrunk(std::size_t count, bool complete) const {
-        if (count == 0 && !complete)
+    // The size now, which may have grown: complete once the bytes read reach
+    // it. A source that shrank fails: its size is below the bytes read or
+    // below what it was, or a read found nothing short of it, or bytes
+    // already read now read otherwise (cut and written anew, past its old
+    // size). A stream ends where a read finds nothing.
+    TSourceState GrowingState(std::size_t count) {
+        const std::int64_t Size = Source.Size();
+        if (Size == UnknownSize)
+            return {Size, count == 0};
+        const bool Shrunk = Size < Total || (LastSize != UnknownSize && Size < LastSize) ||
+                            (count == 0 && Size != Total) || !ReadAgainAlike(count);
+        LastSize = Size;
+        return {Size, !Shrunk && Size == Total, Shrunk ? TChange::Shrunk : TChange::None};
+    }
+
+    // Reads the bytes kept from before the last read again: true when they
+    // are as they were. Then keeps the last of those read up to now.
+    bool ReadAgainAlike(std::size_t count) {
+        if (!Kept.empty()) {
+            std::array<std::uint8_t, ReadAgainSize> Again;
+            const std::int64_t From = Total - static_cast<std::int64_t>(count + Kept.size());
+            const std::size_t Got = Source.ReadAt(From, {Again.data(), Kept.size()});
+            if (!std::equal(Kept.begin(), Kept.end(), Again.begin(), Again.begin() + Got))
+                return false;
+        }
+        const std::span<const std::uint8_t> Part{Bytes.get(), count};
+        const std::span<const std::uint8_t> Last = Part.last(std::min(count, ReadAgainSize));
+        Kept.insert(Kept.end(), Last.begin(), Last.end());
+        if (Kept.size() > ReadAgainSize)
+            Kept.erase(Kept.begin(), Kept.end() - ReadAgainSize);
+        return true;
+    }
+
+    // Another process writing the source is what the system's sharing
+    // violation names.
+    void RefuseChanged(const TSourceState& state) const {
+        if (state.Change == TChange::Changed)
+            throw EInOutError(ErrorSharingViolation, SourceChangedText, SourcePath);
+        if (state.Change == TChange::Shrunk)
             throw EInOutError(ErrorReadBeyondEnd, SourcePath);
     }
 
@@ -159,8 +218,14 @@ class TListingWriter {
     const std::size_t PartBytes;
     // Left uninitialised: only what a read fills is used.
     std::unique_ptr<std::uint8_t[]> Bytes;
+    const std::optional<TFileVersion> Snapshot;
+    // The size the source had at the last look: for a snapshot, the bytes to
+    // list.
+    std::int64_t LastSize;
     // Source bytes read so far.
     std::int64_t Total = 0;
+    // The last bytes read before the last read.
+    std::vector<std::uint8_t> Kept;
 };
 
 } // namespace
@@ -177,7 +242,13 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,
                                  const TListingEnvironment& environment,
                                  const TListingOptions& options) {
+    // The version first: a change before the size is asked shows as one.
+    std::optional<TFileVersion> Snapshot;
+    if (options.Snapshot)
+        Snapshot = source.Version();
     const std::int64_t Size = SizeBeforeReading(source, sourcePath, options.Format.Format);
+    if (Size == UnknownSize)
+        Snapshot.reset();
     const bool Small = Size != UnknownSize && Size < SmallSourceSize;
     // A plain file is written on a thread of its own while the next part is
     // formatted, and the text for it past the cache; devices and pipes are
@@ -189,7 +260,7 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
     TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(Part) + EndRoom(Format),
                             Behind);
     TListingWriter Writer(source, Output, Format, options.Format.Format, Part, environment,
-                          sourcePath);
+                          sourcePath, Size, Snapshot);
     return Output.Run([&Writer] { return Writer.Run(); });
 }
 

@@ -26,11 +26,15 @@ inline constexpr std::size_t SmallestReadSize = 4096;
 
 // Writes the listing of source into listing, which both stay open: the
 // header, then the DB lines of every read until the bytes read reach the
-// source's size (for a source of unknown size, until a read finds no more),
-// or until the progress report asks to stop. A read that finds nothing
-// before the bytes read reach the size means the source shrank meanwhile:
-// that raises EInOutError, as a listing of what happens to be left would be
-// taken for the whole. sourcePath names the source in the header and in
+// source's size, asked again after every read (for a source of unknown size,
+// until a read finds no more), or until the progress report asks to stop.
+// A source that shrank meanwhile raises EInOutError "Read beyond end of
+// file", as a listing of what happens to be left, or of two files, would be
+// taken for the whole: one whose size is below the bytes read or below what
+// it was, a read that ends short of that size, or bytes already read that
+// now read otherwise. For a snapshot (TListingOptions) the size and version
+// are taken once, before reading, and any move of them raises
+// SourceChangedText. sourcePath names the source in the header and in
 // failures.
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
                                  const std::string& sourcePath,

@@ -23,6 +23,17 @@ struct TFileIdentity {
 // where a read finds no more.
 inline constexpr std::int64_t UnknownSize = -1;
 
+// What tells one version of a file from the next: its size, and the times
+// of its last write and of its last change of any kind (a rewrite of equal
+// size moves them), in the system's own units. Equal versions mean the file
+// was not changed in between, within the times' resolution.
+struct TFileVersion {
+    std::int64_t Size = UnknownSize;
+    std::int64_t Written = 0;
+    std::int64_t Changed = 0;
+    bool operator==(const TFileVersion&) const = default;
+};
+
 // A file opened for reading as raw bytes; others may go on reading and
 // writing it meanwhile.
 class TInputFile {
@@ -35,6 +46,12 @@ class TInputFile {
     // The file's size now; it may differ from what was read so far.
     // UnknownSize for a stream.
     virtual std::int64_t Size() = 0;
+    // The file's version now; a stream's has no size and no times.
+    virtual TFileVersion Version() = 0;
+    // Reads into buffer from offset, as far as the file reaches, leaving the
+    // position of Read where it was; for files on a disk only. Returns the
+    // number of bytes read.
+    virtual std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) = 0;
     // Moves on by count bytes without handing them out, or to the end when
     // fewer are left. Files that can seek override this; streams read on.
     virtual void Skip(std::int64_t count);

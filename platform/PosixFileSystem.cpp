@@ -109,6 +109,10 @@ struct stat StatOf(int fd, const std::string& path) {
     return Info;
 }
 
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 TFileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
@@ -229,6 +233,30 @@ class TPosixInputFile final : public TInputFile {
 
     std::int64_t Size() override {
         return Stream ? UnknownSize : StatOf(File.Fd, File.Path).st_size;
+    }
+
+    TFileVersion Version() override {
+        if (Stream)
+            return {};
+        const struct stat Info = StatOf(File.Fd, File.Path);
+        return {Info.st_size, Nanoseconds(Info.st_mtim), Nanoseconds(Info.st_ctim)};
+    }
+
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        std::size_t Done = 0;
+        while (Done < buffer.size()) {
+            const ssize_t Got =
+                ::pread(File.Fd, buffer.data() + Done, buffer.size() - Done,
+                        static_cast<off_t>(offset + static_cast<std::int64_t>(Done)));
+            if (Got < 0 && errno == EINTR)
+                continue;
+            if (Got < 0)
+                RaiseFromErrno(File.Path);
+            if (Got == 0)
+                break;
+            Done += static_cast<std::size_t>(Got);
+        }
+        return Done;
     }
 
     // A file on disk moves on at once; whatever cannot seek reads on.

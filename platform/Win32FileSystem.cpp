@@ -133,6 +133,32 @@ class TWin32InputFile final : public TInputFile {
 
     std::int64_t Size() override { return Stream ? UnknownSize : File.Size(); }
 
+    // The change time moves with every write too, also one that leaves the
+    // last-write time as a program set it.
+    TFileVersion Version() override {
+        if (Stream)
+            return {};
+        FILE_BASIC_INFO Info;
+        if (!::GetFileInformationByHandleEx(File.Handle, FileBasicInfo, &Info, sizeof Info))
+            RaiseLastError(File.Path);
+        return {File.Size(), Info.LastWriteTime.QuadPart, Info.ChangeTime.QuadPart};
+    }
+
+    // A read at an offset moves the handle's position: it is put back.
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        LARGE_INTEGER Position;
+        if (!::SetFilePointerEx(File.Handle, LARGE_INTEGER{}, &Position, FILE_CURRENT))
+            RaiseLastError(File.Path);
+        LARGE_INTEGER At;
+        At.QuadPart = offset;
+        if (!::SetFilePointerEx(File.Handle, At, nullptr, FILE_BEGIN))
+            RaiseLastError(File.Path);
+        const std::size_t Got = Read(buffer);
+        if (!::SetFilePointerEx(File.Handle, Position, nullptr, FILE_BEGIN))
+            RaiseLastError(File.Path);
+        return Got;
+    }
+
     // A file on disk moves on at once; whatever cannot seek reads on.
     void Skip(std::int64_t count) override {
         if (count > 0 && ::GetFileType(File.Handle) == FILE_TYPE_DISK) {

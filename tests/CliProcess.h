@@ -48,6 +48,8 @@ class TCliProcess {
     int Wait(std::chrono::seconds limit = StateTimeout);
     // The number of the system call it is blocked in, or -1 while it runs.
     long BlockedIn() const;
+    // Its process id, for what /proc shows of it; -1 if it did not start.
+    pid_t Pid() const { return Child; }
     std::string Err() const;
 
   private:

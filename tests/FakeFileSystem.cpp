@@ -16,19 +16,34 @@ class TMemorySource final : public TInputFile {
     explicit TMemorySource(TFakeFileSystem& files) : Files(files) {}
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
+        ReadFrom = true;
         if (Files.SourceReads.empty())
             return 0;
         TBytes& Next = Files.SourceReads.front();
         const std::size_t Count = std::min(buffer.size(), Next.size());
         std::copy_n(Next.begin(), Count, buffer.begin());
+        Delivered.insert(Delivered.end(), Next.begin(),
+                         Next.begin() + static_cast<std::ptrdiff_t>(Count));
         Next.erase(Next.begin(), Next.begin() + static_cast<std::ptrdiff_t>(Count));
         if (Next.empty())
             Files.SourceReads.erase(Files.SourceReads.begin());
-        Delivered += static_cast<std::int64_t>(Count);
         return Count;
     }
 
+    // What was handed out reads again as it was.
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        const auto From = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(Delivered.size())));
+        const std::size_t Count = std::min(buffer.size(), Delivered.size() - From);
+        std::copy_n(Delivered.begin() + static_cast<std::ptrdiff_t>(From), Count, buffer.begin());
+        return Count;
+    }
+
+    TFileVersion Version() override { return {.Size = Size()}; }
+
     std::int64_t Size() override {
+        if (Files.SizeUntilRead && !ReadFrom)
+            return *Files.SizeUntilRead;
         if (!Files.SizeAnswers.empty()) {
             const std::int64_t Answer = Files.SizeAnswers.front();
             Files.SizeAnswers.erase(Files.SizeAnswers.begin());
@@ -37,7 +52,7 @@ class TMemorySource final : public TInputFile {
         std::int64_t Queued = 0;
         for (const auto& Read : Files.SourceReads)
             Queued += static_cast<std::int64_t>(Read.size());
-        return Delivered + Queued;
+        return static_cast<std::int64_t>(Delivered.size()) + Queued;
     }
 
     TFileIdentity Identity() override { return {1, 1}; }
@@ -45,7 +60,8 @@ class TMemorySource final : public TInputFile {
 
   private:
     TFakeFileSystem& Files;
-    std::int64_t Delivered = 0;
+    TBytes Delivered;
+    bool ReadFrom = false;
 };
 
 // The listing kept in Listing; "-" stands for standard output.
@@ -83,6 +99,14 @@ class TFakeSource final : public TInputFile {
     std::int64_t Size() override {
         Files.FailIf(TStep::Size, Path);
         return File->Size();
+    }
+    TFileVersion Version() override {
+        Files.FailIf(TStep::Size, Path);
+        return File->Version();
+    }
+    std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+        Files.FailIf(TStep::Read, Path);
+        return File->ReadAt(offset, buffer);
     }
     TFileIdentity Identity() override { return File->Identity(); }
     void Close() override {

@@ -32,6 +32,9 @@ class TFakeFileSystem final : public TFileSystem {
     // still queued.
     std::vector<TBytes> SourceReads;
     std::vector<std::int64_t> SizeAnswers;
+    // What size queries answer before the first read, if set, ahead of the
+    // answers above: a source that grows once it is read.
+    std::optional<std::int64_t> SizeUntilRead;
     // The step to fail and the code to fail with; a write fails once this
     // many bytes have reached the listing, which keeps them.
     TStep FailingStep = TStep::None;

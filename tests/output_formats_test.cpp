@@ -26,13 +26,13 @@ TListingOptions Choose(TOutputFormat format, std::size_t columns = 0, std::strin
 }
 
 // The listing of bytes from a source named a.bin, in memory, whose size
-// queries get sizeAnswers first.
+// queries get sizeUntilRead until the first read.
 std::string Listed(const TBytes& bytes, const TListingOptions& options,
                    TListingEnvironment environment = {},
-                   std::vector<std::int64_t> sizeAnswers = {}) {
+                   std::optional<std::int64_t> sizeUntilRead = {}) {
     TFakeFileSystem Files;
     Files.SourceReads = {bytes};
-    Files.SizeAnswers = std::move(sizeAnswers);
+    Files.SizeUntilRead = sizeUntilRead;
     environment.Files = &Files;
     if (!environment.DateTimeText)
         environment.DateTimeText = [] { return std::string(FixedDate); };
@@ -189,7 +189,7 @@ TEST(OutputFormats, EachFormatsDefaultColumns) {
 // The lines of bytes at 7 to a line, named logo, in the DB listing, GNU as
 // and C, against the plain reference.
 void ExpectReferenceLinesAtSevenColumns(const TBytes& bytes,
-                                        const std::vector<std::int64_t>& sizeAnswers = {}) {
+                                        std::optional<std::int64_t> sizeUntilRead = {}) {
     const struct {
         TOutputFormat Format;
         TLineSpelling Spelling;
@@ -200,7 +200,7 @@ void ExpectReferenceLinesAtSevenColumns(const TBytes& bytes,
         {TOutputFormat::C, CLines, "= {\n", "};\n"},
     };
     for (const auto& Case : Cases) {
-        const std::string Text = Listed(bytes, Choose(Case.Format, 7, "logo"), {}, sizeAnswers);
+        const std::string Text = Listed(bytes, Choose(Case.Format, 7, "logo"), {}, sizeUntilRead);
         const std::size_t From = Text.find(Case.Before) + Case.Before.size();
         const std::size_t To = Case.After.empty() ? Text.size() : Text.find(Case.After);
         std::string Expected = ReferenceLines(Case.Spelling, 7, bytes, TBlockPlace::Later);
@@ -225,7 +225,7 @@ TEST(OutputFormats, LinesRunOnAcrossTheParts) {
 TEST(OutputFormats, ASmallSourceThatGrowsRunsItsLinesOnAcrossItsParts) {
     // Said to hold 10 bytes until it is read, the source then holds 9,000:
     // its small parts must still hold whole lines.
-    ExpectReferenceLinesAtSevenColumns(RandomBytes(9'000, 12), {10, 10});
+    ExpectReferenceLinesAtSevenColumns(RandomBytes(9'000, 12), 10);
 }
 
 TEST(OutputFormats, SmallSourcesGiveTheSameLines) {

@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 #include "FormTesting.h"
 #include "FormsBackend.h"
+#include "ListingText.h"
 #include "TestSupport.h"
 #include "Unit1.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -561,6 +563,65 @@ TEST_F(WindowTest, CancellingStopsTheConversionAndRemovesTheListing) {
     EXPECT_FALSE(std::filesystem::exists(Path("huge.asm")));
     Select(File("a.bin"));
     ExpectTheWindowGoesOn();
+}
+
+// A source changed while the window converts it, held after a few reads:
+// bytes appended meanwhile are converted too, but a source that shrank at
+// any moment fails with the error box, also when it grew again past its size
+// before the window looked.
+TEST_F(WindowTest, ASourceThatShrinksWhileConvertedFailsAndOneAppendedToIsConvertedWhole) {
+    constexpr std::size_t Size = 4 << 20;
+    const TBytes Source = RandomBytes(Size, 61), Other = RandomBytes(Size * 2, 62);
+    constexpr int ReadsBeforeTheChange = 4;
+    static_assert(ListingReadSize * ReadsBeforeTheChange < Size * 3 / 4, "cut above the reads");
+    Form->ProgressDelay = DefaultDelay;
+    const auto Rewrite = [&](std::size_t count, std::ios::openmode mode) {
+        std::ofstream Out(Path("big.bin"), std::ios::binary | mode);
+        Out.write(reinterpret_cast<const char*>(Other.data()), static_cast<std::streamsize>(count));
+    };
+    const TBytes Appended(Other.begin(), Other.begin() + 5000);
+    TBytes Grown = Source;
+    Grown.insert(Grown.end(), Appended.begin(), Appended.end());
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        const TBytes* Listed; // the bytes listed, or none for the error box
+    } Cases[] = {
+        {"left as it was", [] {}, &Source},
+        {"appended to", [&] { Rewrite(Appended.size(), std::ios::app); }, &Grown},
+        {"truncated above the read position",
+         [&] { std::filesystem::resize_file(Path("big.bin"), Size * 3 / 4); }, nullptr},
+        {"truncated to zero", [&] { std::filesystem::resize_file(Path("big.bin"), 0); }, nullptr},
+        {"rewritten smaller", [&] { Rewrite(Size / 2, std::ios::trunc); }, nullptr},
+        {"rewritten at its size", [&] { Rewrite(Size, std::ios::trunc); }, nullptr},
+        {"rewritten larger", [&] { Rewrite(Size * 2, std::ios::trunc); }, nullptr},
+        {"cut below the read position, then grown past its size",
+         [&] {
+             std::filesystem::resize_file(Path("big.bin"), ListingReadSize);
+             Rewrite(Size, std::ios::app);
+         },
+         nullptr},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
+        WriteBytes(Path("big.bin"), Source);
+        Select(File("big.bin"));
+        Files.HoldReadsAfter(ReadsBeforeTheChange);
+        User.OnProgress = [&](TProgressView&) {
+            ASSERT_TRUE(Files.WaitUntilAReadIsHeld());
+            Case.Change();
+            Files.ReleaseReads();
+        };
+        Convert(File("big.asm"));
+        EXPECT_EQ(User.ProgressShown, 1);
+        User.ProgressShown = 0;
+        if (Case.Listed) {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"message: " + Done});
+            EXPECT_SAME_TEXT(DbLinesOf("big.asm"), ReferenceDbLines(*Case.Listed));
+        } else {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"error: Read beyond end of file."});
+        }
+    }
 }
 
 // ---- dropping files --------------------------------------------------------
