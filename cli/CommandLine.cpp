@@ -2,6 +2,7 @@
 
 #include "DataNames.h"
 #include "LineFormatter.h"
+#include "ObjectTargets.h"
 
 #include <charconv>
 
@@ -24,16 +25,20 @@ const char UsageText[] =
     "                       masm: a module for MASM, 32 or 64 bits\n"
     "                       gas: a module for GNU as (ELF)\n"
     "                       c: a C and C++ array, as xxd -i writes it\n"
-    "                       The modules and c define NAME and NAME_len, which C\n"
-    "                       reads as: extern const unsigned char NAME[];\n"
-    "                                 extern const unsigned int NAME_len;\n"
+    "                       object: a relocatable object file for --target\n"
+    "                       The modules, c and object define NAME and NAME_len,\n"
+    "                       which C reads as: extern const unsigned char NAME[];\n"
+    "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
     "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
     "                       other formats make a name from SOURCE's file name\n"
     "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 16)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
-    "                       (modules 16; c only when asked)\n"
+    "                       (modules and object 16; c only when asked)\n"
     "      --const          c: make the array and its length const\n"
+    "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
+    "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
+    "                       or aarch64-apple-darwin (the default: this host's)\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -45,6 +50,7 @@ const char UsageText[] =
     "MASM:          .data / INCLUDE logo.inc   (then: mov ecx, logo_len)\n"
     "A module:      dblist-cli -f nasm logo.bin logo.asm; nasm -f elf64 logo.asm\n"
     "C or C++:      dblist-cli -f c logo.bin logo.c   (logo_bin, logo_bin_len)\n"
+    "An object:     dblist-cli -f object logo.bin logo.o; cc main.c logo.o\n"
     "make:          logo.inc: logo.bin ; dblist-cli -n logo $< $@\n"
     "CMake:         find_package(dblist) and\n"
     "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
@@ -101,16 +107,17 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align };
+enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target };
 
 TValueOption ValueOption(const std::string& name) {
     const struct {
         const char *Short, *Long;
         TValueOption Option;
     } Options[] = {
-        {"-n", "--name", TValueOption::Name},       {"-s", "--offset", TValueOption::Offset},
-        {"-l", "--length", TValueOption::Length},   {"-f", "--format", TValueOption::Format},
-        {"-c", "--columns", TValueOption::Columns}, {nullptr, "--align", TValueOption::Align},
+        {"-n", "--name", TValueOption::Name},        {"-s", "--offset", TValueOption::Offset},
+        {"-l", "--length", TValueOption::Length},    {"-f", "--format", TValueOption::Format},
+        {"-c", "--columns", TValueOption::Columns},  {nullptr, "--align", TValueOption::Align},
+        {nullptr, "--target", TValueOption::Target},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -160,15 +167,47 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
                               std::to_string(LargestAlignment) + ", not '" + value + "'");
         names.Align = name;
         break;
+    case TValueOption::Target:
+        // Checked once the format is known; an empty target is never one.
+        if (value.empty())
+            throw EUsageError(name + ": the target is empty");
+        command.Target = value;
+        break;
     case TValueOption::None:
         break;
     }
+}
+
+// An object takes a known target, needs the source's size before it is
+// read, and writes no lines; other formats are for no target.
+void CheckObjectOptions(const TCommandLine& command, const TOptionNames& names) {
+    const TFormatChoice& Choice = command.Format;
+    const std::string Format = "-f " + std::string(FormatName(Choice.Format));
+    if (Choice.Format != TOutputFormat::Object) {
+        if (!command.Target.empty())
+            throw EUsageError("--target names the machine of an object (-f object); " + Format +
+                              " writes text");
+        return;
+    }
+    if (ObjectTargetNamed(command.Target) == nullptr)
+        throw EUsageError(
+            (command.Target.empty()
+                 ? std::string("-f object: this build knows no target for its "
+                               "host, name one with --target")
+                 : "--target takes " + ObjectTargetNames() + ", not '" + command.Target + "'"));
+    if (Choice.Columns != 0)
+        throw EUsageError(names.Columns + " sets the bytes of a line of text; " + Format +
+                          " writes no lines");
+    if (command.SourceIsStandardInput())
+        throw EUsageError(Format + " writes the data's size in its headers, before the data: "
+                                   "give a file, not standard input");
 }
 
 // What the format makes of the other options: a name its toolchain reads
 // as a plain name, an alignment only where the data is aligned, const only
 // for C, and lines MASM can read where MASM reads them.
 void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
+    CheckObjectOptions(command, names);
     const TFormatChoice& Choice = command.Format;
     const std::string Format = "-f " + std::string(FormatName(Choice.Format));
     if (!command.Name.empty())

@@ -28,6 +28,8 @@ struct TCommandLine {
     std::optional<std::int64_t> SourceDateEpoch;
     // -f, -c, --align and --const: what is written, and how.
     TFormatChoice Format;
+    // --target: the machine of an object; empty for the host's.
+    std::string Target;
     // -n: the symbol that names the data; empty for none, or for the one a
     // format that must name its data makes from the source's file name.
     std::string Name;

@@ -40,6 +40,7 @@ void Answer(std::string_view text) {
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
     Options.Format = command.Format;
+    Options.Target = command.Target;
     Options.Name = command.Name;
     Options.Offset = command.Offset;
     Options.Length = command.Length;

@@ -48,7 +48,7 @@ bool Same(const TCommandLine& a, const TCommandLine& b) {
            a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Offset == b.Offset &&
            a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
-           a.Format.Const == b.Format.Const;
+           a.Format.Const == b.Format.Const && a.Target == b.Target;
 }
 
 std::string Described(const TCommandLine& command) {
@@ -121,6 +121,8 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Option("--align", "--align", std::to_string(command.Format.Alignment));
     if (command.Format.Const)
         Arguments.push_back("--const");
+    if (!command.Target.empty())
+        Option("--target", "--target", command.Target);
     if (!command.Name.empty())
         Option("-n", "--name", command.Name);
     if (command.Offset != 0)
@@ -156,10 +158,12 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
         Fail("the listing is not a file among the arguments: " + Described(command));
     if (command.Action == TAction::Info && !command.Listing.empty())
         Fail("--info with a listing: " + Described(command));
-    // C takes names of any length; the assemblers' are held to MASM's.
-    if (!command.Name.empty() &&
-        ((command.Format.Format != TOutputFormat::C && !IsSymbolWithinLimit(command.Name)) ||
-         WhyNotDataName(command.Format.Format, command.Name)))
+    // C and objects take names of any length; the assemblers' are held to
+    // MASM's.
+    const bool AnyLength =
+        command.Format.Format == TOutputFormat::C || command.Format.Format == TOutputFormat::Object;
+    if (!command.Name.empty() && ((!AnyLength && !IsSymbolWithinLimit(command.Name)) ||
+                                  WhyNotDataName(command.Format.Format, command.Name)))
         Fail("a name -n should have refused: " + Described(command));
     if (command.Offset < 0 || (command.Length && *command.Length < 0))
         Fail("a negative offset or length: " + Described(command));

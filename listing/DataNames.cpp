@@ -7,9 +7,14 @@
 namespace dblist {
 namespace {
 
+// An object's symbols are read through C's declarations: C's rules hold.
+bool TakesCNames(TOutputFormat format) {
+    return format == TOutputFormat::C || format == TOutputFormat::Object;
+}
+
 // The longest name a format takes; C sets none.
 std::size_t LongestName(TOutputFormat format) {
-    return format == TOutputFormat::C ? std::string::npos : LongestLabelName;
+    return TakesCNames(format) ? std::string::npos : LongestLabelName;
 }
 
 std::string Shortened(std::string_view name, std::size_t longest) {
@@ -23,7 +28,7 @@ bool IsAsciiLetterOrDigit(char c) {
 } // namespace
 
 std::optional<std::string> WhyNotDataName(TOutputFormat format, std::string_view name) {
-    return format == TOutputFormat::C ? WhyNotCIdentifier(name) : WhyNotPlainLabel(name);
+    return TakesCNames(format) ? WhyNotCIdentifier(name) : WhyNotPlainLabel(name);
 }
 
 std::string DataNameFromFileName(TOutputFormat format, std::string_view fileName) {

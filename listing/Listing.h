@@ -61,6 +61,8 @@ struct TListingOptions {
     // What is written: the DB listing, or a module or C file, and how
     // (ListingFormats.h).
     TFormatChoice Format;
+    // An object's target (ObjectTargets.h); empty for the host's.
+    std::string Target;
     // A symbol for the data. In the DB listing the first DB line begins
     // with it, and a line "Name_len EQU n" after the last DB line gives the
     // number of bytes listed; the listing then ends with a line break. An

@@ -33,6 +33,9 @@ struct TListingFormat {
     // The characters Lines writes for total bytes in all, read in parts of
     // whole lines.
     std::function<std::int64_t(std::int64_t total)> LinesSize;
+    // The source bytes a format's text is made for alone, or -1 for any:
+    // End raises EInOutError for any other total.
+    std::int64_t ExactTotal = -1;
 };
 
 // How a format's lines are written: it changes their speed, never their text.

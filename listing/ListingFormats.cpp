@@ -15,6 +15,8 @@ TListingFormat ListingFormatFor(const TFormatSetting& setting) {
         return GasListingFormat(setting);
     case TOutputFormat::C:
         return CListingFormat(setting);
+    case TOutputFormat::Object:
+        return ObjectListingFormat(setting);
     case TOutputFormat::Db:
         break;
     }

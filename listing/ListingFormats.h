@@ -16,7 +16,13 @@ struct TFormatSetting {
     // The data's symbol; empty for a DB listing without one.
     std::string DataName;
     TFormatChoice Choice;
+    // An object's target, such as "x86_64-linux-gnu" (ObjectTargets.h);
+    // empty for the host's.
+    std::string Target;
     TLineWriting Writing;
+    // The source bytes to be listed, where known before reading; an
+    // object's headers hold it.
+    std::int64_t Total = -1;
 };
 
 // The DB listing, or a module or C file that defines the data's symbol and
@@ -28,5 +34,14 @@ TListingFormat NasmListingFormat(const TFormatSetting& setting);
 TListingFormat MasmListingFormat(const TFormatSetting& setting);
 TListingFormat GasListingFormat(const TFormatSetting& setting);
 TListingFormat CListingFormat(const TFormatSetting& setting);
+// A relocatable object for the choice's target, of setting.Total bytes.
+// Raises EInOutError for an unknown target, an unknown total, a source too
+// large for the object format, and bytes read that are not the total.
+TListingFormat ObjectListingFormat(const TFormatSetting& setting);
+
+struct TObjectTarget;
+// The target named, or the host's for none; raises EInOutError for an
+// unknown one.
+const TObjectTarget& ObjectTargetOf(const std::string& name);
 
 } // namespace dblist

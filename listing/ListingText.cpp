@@ -15,10 +15,13 @@
 namespace dblist {
 namespace {
 
-// The format the options ask for, for a conversion of sourcePath now.
+// The format the options ask for, for a conversion of sourcePath now, of
+// total bytes where known.
 TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment& environment,
-                        const TListingOptions& options, TLineWriting writing) {
+                        const TListingOptions& options, TLineWriting writing, std::int64_t total) {
     TFormatSetting Setting;
+    Setting.Total = total;
+    Setting.Target = options.Target;
     Setting.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
     Setting.DateTimeText =
         environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText();
@@ -72,6 +75,8 @@ std::size_t PartSize(const TListingFormat& format, std::int64_t sourceSize) {
 // The most characters the format puts after its lines: the length has the
 // most digits, or an empty source gets text of its own.
 std::size_t EndRoom(const TListingFormat& format) {
+    if (format.ExactTotal != UnknownSize)
+        return format.End(format.ExactTotal).size();
     return std::max(format.End(0).size(), format.End(INT64_MAX).size());
 }
 
@@ -254,8 +259,9 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
     // formatted, and the text for it past the cache; devices and pipes are
     // written in line. A small text stays in the cache: it is written at once.
     const bool Behind = listing.IsPlainFile();
-    const TListingFormat Format = FormatOf(sourcePath, environment, options,
-                                           {.Uncached = Behind && !Small, .SmallSource = Small});
+    const TListingFormat Format =
+        FormatOf(sourcePath, environment, options,
+                 {.Uncached = Behind && !Small, .SmallSource = Small}, Size);
     const std::size_t Part = PartSize(Format, Size);
     TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(Part) + EndRoom(Format),
                             Behind);
@@ -268,7 +274,7 @@ std::int64_t WrittenListingSize(const std::string& sourcePath, std::int64_t list
                                 const TListingEnvironment& environment,
                                 const TListingOptions& options) {
     RefuseBeyondLargest(options.Format.Format, listedSize, sourcePath);
-    return ListingTextSize(FormatOf(sourcePath, environment, options, {}), listedSize);
+    return ListingTextSize(FormatOf(sourcePath, environment, options, {}, listedSize), listedSize);
 }
 
 } // namespace dblist

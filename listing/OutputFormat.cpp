@@ -5,8 +5,8 @@
 namespace dblist {
 namespace {
 
-constexpr std::array<std::string_view, 5> Names = {"db", "nasm", "masm", "gas", "c"};
-static_assert(Names.size() == std::size_t(TOutputFormat::C) + 1);
+constexpr std::array<std::string_view, 6> Names = {"db", "nasm", "masm", "gas", "c", "object"};
+static_assert(Names.size() == std::size_t(TOutputFormat::Object) + 1);
 
 // "DB " and an entry of five characters a byte, "0XXh,", the last without
 // its comma.

@@ -1,6 +1,6 @@
 // The kinds of text a conversion writes, and what each one allows: the DB
 // listing, modules that assemble on their own (NASM and YASM, MASM, GNU as)
-// and a C array.
+// a C array and a relocatable object file.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +11,13 @@
 
 namespace dblist {
 
-enum class TOutputFormat { Db, Nasm, Masm, Gas, C };
+enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object };
 
 // The name the command line gives each, such as "nasm".
 std::string_view FormatName(TOutputFormat format);
 // The format a name gives; nothing for an unknown name.
 std::optional<TOutputFormat> FormatNamed(std::string_view name);
-// "db, nasm, masm, gas or c".
+// "db, nasm, masm, gas, c or object".
 std::string FormatNames();
 
 // The formats whose text defines a named symbol and its length on its own:

@@ -409,7 +409,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name=__SECT__", Source()}, {}, "--name: '__SECT__' is a standard macro in NASM"},
         {{"-n", std::string(244, 'n'), Source()}, {}, "-n: a name of 244 characters is too long"},
         {{Source(), "-n"}, {}, "-n needs a value"},
-        {{"-f", "pdf", Source()}, {}, "-f takes db, nasm, masm, gas or c, not 'pdf'"},
+        {{"-f", "pdf", Source()}, {}, "-f takes db, nasm, masm, gas, c or object, not 'pdf'"},
         {{"-f", "c", "-n", "int", Source()}, {}, "-n: 'int' is a keyword in C or C++"},
         {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},

@@ -29,6 +29,16 @@ BUILD_PACKAGES+=(qemu-user-static)
 # A replacement's syncs and rename are checked in the order strace sees them.
 BUILD_PACKAGES+=(strace)
 
+# Objects written directly are linked by every machine's cross compiler and
+# run under qemu-user-static, and linked by LLVM's linkers (ELF, COFF and
+# Mach-O) beside Clang's objects.
+OBJECT_PACKAGES=(gcc-i686-linux-gnu libc6-dev-i386-cross gcc-aarch64-linux-gnu
+  libc6-dev-arm64-cross gcc-arm-linux-gnueabihf libc6-dev-armhf-cross gcc-riscv64-linux-gnu
+  libc6-dev-riscv64-cross gcc-powerpc64le-linux-gnu libc6-dev-ppc64el-cross gcc-s390x-linux-gnu
+  libc6-dev-s390x-cross gcc-mips-linux-gnu libc6-dev-mips-cross gcc-mipsel-linux-gnu
+  libc6-dev-mipsel-cross qemu-user-static lld clang-14 llvm-14)
+BUILD_PACKAGES+=("${OBJECT_PACKAGES[@]}")
+
 # Packages for building the fuzz targets with libFuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev cmake make)
 

@@ -1,0 +1,116 @@
+// A 64-bit Mach-O object: one segment with the section __TEXT,__const (where
+// Clang puts constant data) holding data and length, the platform it is
+// built for, and the symbol tables after the data.
+#include "ObjectBytes.h"
+#include "ObjectText.h"
+
+#include <bit>
+
+namespace dblist {
+namespace {
+
+constexpr std::uint32_t HeaderSize = 32, SegmentSize = 72, SectionSize = 80, BuildVersionSize = 24,
+                        SymtabSize = 24, DysymtabSize = 80, SymbolSize = 16;
+constexpr std::uint32_t CommandsSize =
+    SegmentSize + SectionSize + BuildVersionSize + SymtabSize + DysymtabSize;
+constexpr std::uint32_t LcSegment64 = 0x19, LcSymtab = 0x2, LcDysymtab = 0xB, LcBuildVersion = 0x32;
+// Each symbol may be dead-stripped apart, as Clang's objects allow.
+constexpr std::uint32_t SubsectionsViaSymbols = 0x2000;
+constexpr std::uint8_t SectionExternal = 0x0F; // N_SECT | N_EXT
+constexpr std::uint32_t PlatformMacOS = 1;
+
+// The oldest macOS each processor runs (x.y.z as xxxx.yy.zz): the linker
+// refuses objects for a newer one than the program's.
+std::uint32_t OldestMacOS(const TObjectTarget& target) {
+    return target.Flags == 0 ? 0x000B'0000 : 0x000A'0600;
+}
+
+} // namespace
+
+TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& content) {
+    const std::size_t Alignment = ObjectSectionAlignment(content);
+    const std::uint64_t DataAt = TObjectBytes::AlignedUp(HeaderSize + CommandsSize, Alignment);
+    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
+    const std::uint64_t Size = LengthAt + 4;
+    const std::uint64_t SymbolsAt = TObjectBytes::AlignedUp(DataAt + Size, 8);
+    const std::string DataName = "_" + content.Name, LengthName = DataName + "_len";
+    std::string Strings = std::string(1, '\0') + DataName + '\0' + LengthName + '\0';
+    Strings.append(TObjectBytes::PaddingTo(Strings.size(), 8), '\0');
+    const std::uint64_t StringsAt = SymbolsAt + 2 * SymbolSize;
+
+    TObjectBytes Out(false, true);
+    Out.U32(0xFEED'FACF);
+    Out.U32(target.Machine);
+    Out.U32(target.Flags);
+    Out.U32(1); // MH_OBJECT
+    Out.U32(4); // commands
+    Out.U32(CommandsSize);
+    Out.U32(SubsectionsViaSymbols);
+    Out.U32(0);
+
+    Out.U32(LcSegment64);
+    Out.U32(SegmentSize + SectionSize);
+    Out.Zeros(16); // an object's one segment has no name
+    Out.U64(0);
+    Out.U64(Size);
+    Out.U64(DataAt);
+    Out.U64(Size);
+    Out.U32(7); // the most protection
+    Out.U32(7);
+    Out.U32(1); // sections
+    Out.U32(0);
+    Out.Fixed("__const", 16);
+    Out.Fixed("__TEXT", 16);
+    Out.U64(0); // address
+    Out.U64(Size);
+    Out.U32(DataAt);
+    Out.U32(std::countr_zero(Alignment));
+    Out.U32(0); // relocations
+    Out.U32(0);
+    Out.U32(0); // S_REGULAR
+    Out.Zeros(12);
+
+    Out.U32(LcBuildVersion);
+    Out.U32(BuildVersionSize);
+    Out.U32(PlatformMacOS);
+    Out.U32(OldestMacOS(target));
+    Out.U32(0); // SDK
+    Out.U32(0); // tools
+
+    Out.U32(LcSymtab);
+    Out.U32(SymtabSize);
+    Out.U32(SymbolsAt);
+    Out.U32(2);
+    Out.U32(StringsAt);
+    Out.U32(Strings.size());
+
+    // No local symbols, two defined externals (sorted by name), no
+    // undefined ones.
+    Out.U32(LcDysymtab);
+    Out.U32(DysymtabSize);
+    Out.U32(0);
+    Out.U32(0);
+    Out.U32(0);
+    Out.U32(2);
+    Out.U32(2);
+    Out.U32(0);
+    Out.Zeros(DysymtabSize - 32);
+    Out.PadTo(Alignment);
+
+    TObjectBytes End(false, true);
+    End.Zeros(LengthAt - content.Size);
+    End.U32(content.Size);
+    End.Zeros(SymbolsAt - (DataAt + Size));
+    for (const auto& [Name, Value] :
+         {std::pair<std::uint32_t, std::uint64_t>{1, 0}, {2 + DataName.size(), LengthAt}}) {
+        End.U32(Name);
+        End.U8(SectionExternal);
+        End.U8(1); // the section
+        End.U16(0);
+        End.U64(Value);
+    }
+    End.Bytes(Strings);
+    return {Out.Take(), End.Take()};
+}
+
+} // namespace dblist
