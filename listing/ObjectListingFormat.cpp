@@ -4,6 +4,7 @@
 // be known before it is read, and bytes read must be exactly as many.
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "Listing.h"
 #include "ListingFormats.h"
 #include "ObjectText.h"
 
@@ -37,7 +38,7 @@ constexpr std::uint64_t Largest32BitOffset = 0xFFFF'FFFF;
 
 EInOutError SourceChanged(const std::string& sourceName, std::int64_t total) {
     return EInOutError(ErrorReadBeyondEnd,
-                       "The source changed while it was read: the object's header holds " +
+                       std::string(SourceChangedText) + ": the object's header holds " +
                            std::to_string(total) + " bytes",
                        sourceName);
 }

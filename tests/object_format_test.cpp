@@ -54,12 +54,12 @@ TEST(ObjectFormat, ASourceThatChangesWhileReadWritesNoObject) {
         Files.SizeAnswers = Case.SizeAnswers;
         TListingOptions Options = ObjectOptions("x86_64-linux-gnu", 16);
         Options.ReplaceWhole = true;
+        Options.Snapshot = true;
         try {
             WriteListing("a.bin", "out.o", FixedClock(Files), Options);
             ADD_FAILURE() << Case.What << ": an object was written";
         } catch (const EInOutError& Error) {
-            EXPECT_NE(std::string(Error.what()).find("The source changed while it was read"),
-                      std::string::npos)
+            EXPECT_NE(std::string(Error.what()).find(SourceChangedText), std::string::npos)
                 << Case.What << ": " << Error.what();
         }
         EXPECT_FALSE(Files.ListingClosed) << Case.What << ": the replacement was put in place";
