@@ -65,6 +65,7 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
         {"logo.bin", "logo_bin", "logo_bin"},
         {"my file.tar.gz", "my_file_tar_gz", "my_file_tar_gz"},
         {"3d-model.obj", "_3d_model_obj", "_3d_model_obj"},
+        {"0logo.bin", "_0logo_bin", "_0logo_bin"},
         {".hidden", "_hidden", "_hidden"},
         // Every byte of a character past ASCII: two leading underscores are
         // reserved in C, so a word goes first.
