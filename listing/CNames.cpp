@@ -132,6 +132,9 @@ std::optional<std::string> WhyNotCIdentifier(std::string_view name) {
                         "letters, digits and '_'";
     if (std::binary_search(std::begin(Keywords), std::end(Keywords), name))
         return Quoted + " is a keyword in C or C++";
+    // C++ forbids a variable of that name, and C warns of one.
+    if (name == "main")
+        return Quoted + " is the program's function in C and C++";
     if (IsReserved(name))
         return Quoted + " is reserved to the C and C++ compilers: it begins with two underscores "
                         "or an underscore and a capital letter";

@@ -23,9 +23,12 @@ std::string Start(const TFormatSetting& setting) {
            "\n\t.type " + Name + ", %object\n" + Name + ":\n";
 }
 
+// The linker copies no symbol of size 0 into a program that reads it from
+// a shared library: an empty source gets a single 0, its length 0, as in C.
 std::string End(const std::string& name, std::int64_t total) {
     const std::string Length = name + "_len";
-    return "\t.size " + name + ", " + std::to_string(total) +
+    return (total == 0 ? "\t.byte 0\n\t.size " + name + ", 1"
+                       : "\t.size " + name + ", " + std::to_string(total)) +
            "\n"
            "\t.balign 4\n"
            "\t.globl " +

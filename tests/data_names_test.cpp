@@ -28,6 +28,7 @@ TEST(DataNames, CTakesPlainIdentifiersOfBothLanguages) {
         {"typeof", "'typeof' is a keyword in C or C++"},
         {"and_eq", "'and_eq' is a keyword in C or C++"},
         {"co_await", "'co_await' is a keyword in C or C++"},
+        {"main", "'main' is the program's function in C and C++"},
         {"_Bool", "'_Bool' is reserved to the C and C++ compilers"},
         {"__int128", "'__int128' is reserved to the C and C++ compilers"},
         {"__x", "'__x' is reserved to the C and C++ compilers"},
@@ -65,6 +66,7 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
         {"logo.bin", "logo_bin", "logo_bin"},
         {"my file.tar.gz", "my_file_tar_gz", "my_file_tar_gz"},
         {"3d-model.obj", "_3d_model_obj", "_3d_model_obj"},
+        {"0logo.bin", "_0logo_bin", "_0logo_bin"},
         {".hidden", "_hidden", "_hidden"},
         // Every byte of a character past ASCII: two leading underscores are
         // reserved in C, so a word goes first.
@@ -72,6 +74,7 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
         // Words an assembler or C reads as something else get "_data".
         {"mov", "mov_data", "mov"},
         {"int", "int_data", "int_data"},
+        {"main", "main", "main_data"},
         {"__SECT__", "__SECT___data", "data___SECT__"},
         {"__init__.py", "__init___py", "data___init___py"},
         // MASM's 247 characters for the length symbol too; C takes any.

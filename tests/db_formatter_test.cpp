@@ -9,7 +9,15 @@
 #include <fstream>
 #include <sstream>
 
-namespace dblist::test {
+namespace dblist {
+
+// A formatter shows as its name in the tests' names, which CTest takes
+// whole: its bytes would hold pointers that change from run to run.
+void PrintTo(const TDbFormatter& formatter, std::ostream* out) {
+    *out << formatter.Name;
+}
+
+namespace test {
 namespace {
 
 // Every formatter this processor runs must give the same text: each is held
@@ -181,4 +189,5 @@ TEST(DbFormatterChoice, TheFastestThisProcessorRuns) {
 }
 
 } // namespace
-} // namespace dblist::test
+} // namespace test
+} // namespace dblist

@@ -5,8 +5,12 @@
 # the data's length and bytes; the C format is compiled as C and as C++
 # (-Wall -Wextra -pedantic -Werror). The program must print exactly the
 # source's bytes, aligned as asked, for sizes 0, 1, one line, one line and
-# one more, and a few thousand. Then the columns at their edges, the names
-# made from awkward file names, and sources too large for a 32-bit length.
+# one more, a few thousand, and past what 16 bits hold; every ELF program's
+# stack is not executable. The objects show their sections' flags and
+# alignment and their symbols' names, and each ELF module in a shared
+# library is read by programs linked with and without PIE. Then the columns
+# at their edges, the names made from awkward file names, and sources too
+# large for a 32-bit length.
 # Windows programs run under Wine in a prefix of the build folder, ARM ones
 # under qemu-arm; a toolchain that is not installed is skipped and said so.
 # Usage: format_toolchain_check.sh DBLIST-CLI BUILD-FOLDER
@@ -57,10 +61,10 @@ expected() { # names (each s<size>, from src<size>.bin)...
   done
 }
 
-for size in 0 1 12 13 16 17 3001; do head -c "$size" /dev/urandom >"src$size.bin"; done
+for size in 0 1 12 13 16 17 3001 70000; do head -c "$size" /dev/urandom >"src$size.bin"; done
 # The sizes for a line of columns bytes: none, one, a line, a line and one
-# more, a few thousand.
-sizes_for() { echo 0 1 "$1" $(($1 + 1)) 3001; }
+# more, a few thousand, more than a 16-bit length holds.
+sizes_for() { echo 0 1 "$1" $(($1 + 1)) 3001 70000; }
 names_for() { local size; for size in $(sizes_for "$1"); do printf 's%s ' "$size"; done; }
 
 # Writes FORMAT's text of each source into FORMAT-s<size>.EXT, named s<size>.
@@ -72,9 +76,16 @@ listings() { # format, extension, columns, more options...
   done
 }
 
+# The stack an ELF program or library asks for: read and write, never
+# execute (an object without .note.GNU-stack makes it RWE).
+stack_not_executable() { # an ELF file
+  test "$(readelf -lW "$1" | awk '$1 == "GNU_STACK" { print $7 }')" = RW
+}
+
 # Links the objects with the driver and runs the program (through the
-# runner given, if any); its output must be the expected one, and the
-# compiler and linker must have nothing to say.
+# runner given, if any); its output must be the expected one, the compiler
+# and linker must have nothing to say, and an ELF program's stack must not
+# be executable.
 link_and_run() { # title, compiler, runner, alignment, names, objects...
   local title=$1 compiler=$2 runner=$3 alignment=$4 names=$5 program=program
   shift 5
@@ -84,6 +95,7 @@ link_and_run() { # title, compiler, runner, alignment, names, objects...
   if ! check "$title: links without a word" silent link.log $compiler -o "$program" main.c "$@"; then
     return
   fi
+  [ "$program" = program ] && check "$title: the program's stack is not executable" stack_not_executable program
   expected $names >expected.txt
   $runner "./$program" 2>&1 | tr -d '\r' >printed.txt
   check "$title: the program prints the source's bytes and length" cmp -s printed.txt expected.txt ||
@@ -114,6 +126,18 @@ for assembler in nasm yasm; do
   check "$assembler elf64: every module assembles" assemble nasm asm "$assembler-elf64" "$assembler" -f elf64 -o >/dev/null &&
     link_and_run "$assembler elf64" gcc "" 16 "$names" $(objects_of nasm "$assembler-elf64" $names)
 done
+
+# ... and as elf32, run under qemu (elfx32, which has no C library here, is
+# read below as an object only).
+if have i686-linux-gnu-gcc && have qemu-i386-static; then
+  for assembler in nasm yasm; do
+    check "$assembler elf32: every module assembles" assemble nasm asm "$assembler-elf32" "$assembler" -f elf32 -o >/dev/null &&
+      link_and_run "$assembler elf32" "i686-linux-gnu-gcc -static" qemu-i386-static 16 "$names" \
+        $(objects_of nasm "$assembler-elf32" $names)
+  done
+else
+  skipped "32-bit Linux links" "i686-linux-gnu-gcc or qemu-i386-static"
+fi
 
 # GNU as for x86-64, and for ARM run under qemu.
 listings gas s 16
@@ -181,11 +205,126 @@ if have i686-w64-mingw32-gcc; then
       check "$title: links with MinGW's 32-bit C" silent link.log i686-w64-mingw32-gcc -o program32.exe main.c \
         $(objects_of "$format" "$suffix" $names) &&
       check "$title: the data's symbols with C's underscore" \
-        test "$(i686-w64-mingw32-nm program32.exe | grep -c -E ' [DdRr] _s(0|1|16|17|3001)(_len)?$')" = 10
+        test "$(i686-w64-mingw32-nm program32.exe | grep -c -E ' [DdRr] _s(0|1|16|17|3001|70000)(_len)?$')" = 12
   done
 else
   skipped "32-bit Windows links" i686-w64-mingw32-gcc
 fi
+
+# What the objects tell: the data's section read-only (not code, not
+# writable) and aligned as asked, in every object format NASM and YASM
+# write; on Mach-O the symbols with C's underscore; the C array read-only
+# with --const and writable without.
+llvm_tool() { echo "${llvm_ml/llvm-ml/$1}"; }
+elf_section() { # object, section: its flags and alignment
+  readelf -SW "$1" | sed -n 's/^ *\[ *[0-9]*\] //p' | awk -v name="$2" '$1 == name { print $7, $NF }'
+}
+coff_section_flags() { # object, section: its characteristics, sorted
+  "$(llvm_tool llvm-readobj)" --sections "$1" |
+    awk -v name="$2" '$1 == "Name:" { this = $2 == name } this && $1 ~ /^IMAGE_SCN_/ { print $1 }' |
+    sort | tr '\n' ' '
+}
+macho_section() { # object: the segment and alignment of the section that is not __text
+  "$(llvm_tool llvm-readobj)" --sections "$1" | awk '$1 == "Name:" { this = $2 != "__text" }
+    this && ($1 == "Segment:" || $1 == "Alignment:") { printf "%s ", $2 }'
+}
+for alignment in 1:4 16:16 8192:8192; do
+  IFS=: read -r asked section <<<"$alignment"
+  "$cli" -f nasm --align "$asked" -n s3001 src3001.bin aligned.asm
+  log2=$(awk -v n="$section" 'BEGIN { while (n > 1) { n /= 2; ++l } print l + 0 }')
+  for assembler in nasm yasm; do
+    for object in elf64 elf32 elfx32 win64 win32 macho64 macho32; do
+      what="$assembler $object, --align $asked"
+      rm -f aligned.o
+      check "$what: assembles" quiet assemble.log "$assembler" -f "$object" -o aligned.o aligned.asm || continue
+      case $object in
+      elf*) check "$what: .rodata read-only data aligned to $section" \
+        test "$(elf_section aligned.o .rodata)" = "A $section" ;;
+      win*) check "$what: .rdata read-only data aligned to $section" \
+        test "$(coff_section_flags aligned.o .rdata)" = \
+        "IMAGE_SCN_ALIGN_${section}BYTES IMAGE_SCN_CNT_INITIALIZED_DATA IMAGE_SCN_MEM_READ " ;;
+      macho*)
+        check "$what: the data in __TEXT, aligned to $section" test "$(macho_section aligned.o)" = "__TEXT $log2 "
+        check "$what: the symbols with C's underscore" test "$("$(llvm_tool llvm-nm)" --defined-only aligned.o |
+          awk '{ print $3 }' | tr '\n' ' ')" = "_s3001 _s3001_len " ;;
+      esac
+    done
+  done
+done
+for variant in ":D D" "--const:R R"; do
+  IFS=: read -r options types <<<"$variant"
+  "$cli" -f c $options -n s3001 src3001.bin symbols.c
+  for language in c c++; do
+    quiet compile.log gcc -x "$language" -c -o symbols.o symbols.c &&
+      check "C ${options:-without --const}, as $language: nm shows the array and its length as $types" \
+        test "$(nm symbols.o | awk '$3 == "s3001" || $3 == "s3001_len" { print $2 }' | tr '\n' ' ')" = "$types "
+  done
+done
+
+# Each ELF module in a shared library, read through the README's
+# declarations by a program linked as a PIE (the compilers' default) and
+# one linked with -no-pie: a data symbol without its type and size makes
+# the linker warn and the program read other bytes. The program writes
+# each name's bytes to read-NAME.bin. MASM's modules are not here: llvm-ml
+# writes COFF alone.
+reader() { # file, names...
+  local file=$1 name
+  shift
+  {
+    printf '#include <stdio.h>\n'
+    for name; do
+      printf 'extern const unsigned char %s[];\nextern const unsigned int %s_len;\n' "$name" "$name"
+    done
+    printf 'static int put(const char *file, const unsigned char *data, unsigned int length) {\n'
+    printf '  FILE *out = fopen(file, "wb");\n'
+    printf '  return out && fwrite(data, 1, length, out) == length && fclose(out) == 0 ? 0 : 1;\n}\n'
+    printf 'int main(void) {\n  return 0'
+    for name; do printf ' | put("read-%s.bin", %s, %s_len)' "$name" "$name" "$name"; done
+    printf ';\n}\n'
+  } >"$file"
+}
+shared_library() { # title, compiler, runner, names, objects...
+  local title=$1 compiler=$2 runner=$3 names=$4 pie name what
+  shift 4
+  rm -f libmodule.so
+  check "$title: a shared library, without a word" silent link.log $compiler -shared -o libmodule.so "$@" ||
+    return
+  check "$title: the library's stack is not executable" stack_not_executable libmodule.so
+  reader reader.c $names
+  for pie in -pie -no-pie; do
+    what="$title, a program linked with $pie"
+    rm -f reader read-*.bin
+    check "$what: links without a word" silent link.log $compiler "$pie" -o reader reader.c -L. -lmodule ||
+      continue
+    check "$what: runs" env LD_LIBRARY_PATH="$work" $runner ./reader
+    for name in $names; do
+      check "$what: reads $name's bytes and length" cmp -s "read-$name.bin" "src${name#s}.bin"
+    done
+  done
+}
+names=$(names_for 16)
+for assembler in nasm yasm; do
+  shared_library "$assembler elf64" gcc "" "$names" $(objects_of nasm "$assembler-elf64" $names)
+  have i686-linux-gnu-gcc && have qemu-i386-static &&
+    shared_library "$assembler elf32" i686-linux-gnu-gcc "qemu-i386-static -L /usr/i686-linux-gnu" \
+      "$names" $(objects_of nasm "$assembler-elf32" $names)
+done
+shared_library "as x86-64" gcc "" "$names" $(objects_of gas x86 $names)
+have arm-linux-gnueabihf-gcc && have qemu-arm-static &&
+  shared_library "as ARM" arm-linux-gnueabihf-gcc "qemu-arm-static -L /usr/arm-linux-gnueabihf" \
+    "$names" $(objects_of gas arm $names)
+names=$(names_for 12)
+for options in "" --const; do
+  rm -f c-s*.c
+  listings c c 12 $options
+  for language in c c++; do
+    for listing in c-s*.c; do
+      quiet compile.log gcc -x "$language" -fPIC -c -o "${listing%.c}.pic.o" "$listing"
+    done
+    shared_library "C ${options:-without --const}, as $language" gcc "" "$names" \
+      $(for name in $names; do printf 'c-%s.pic.o ' "$name"; done)
+  done
+done
 
 # Columns at their edges, one line to each: the objects hold the source's
 # bytes, and the text one line to each columns bytes. The MASM module's data

@@ -44,12 +44,15 @@ const std::string NasmStart = CrLf(R"(;;Source File: a.bin Generate Date: 12/15/
 ; C: extern const unsigned char logo[]; extern const unsigned int logo_len;
 %ifidn __OUTPUT_FORMAT__, elf64
 section .note.GNU-stack noalloc noexec nowrite progbits
+%define logo_elf
 section .rodata align=16
 %elifidn __OUTPUT_FORMAT__, elf32
 section .note.GNU-stack noalloc noexec nowrite progbits
+%define logo_elf
 section .rodata align=16
 %elifidn __OUTPUT_FORMAT__, elfx32
 section .note.GNU-stack noalloc noexec nowrite progbits
+%define logo_elf
 section .rodata align=16
 %elifidn __OUTPUT_FORMAT__, win64
 section .rdata rdata align=16
@@ -60,17 +63,24 @@ section .rdata rdata align=16
 %elifidn __OUTPUT_FORMAT__, macho64
 %define logo _logo
 %define logo_len _logo_len
-section .rodata align=16
+section __TEXT,__const align=16
 %elifidn __OUTPUT_FORMAT__, macho32
 %define logo _logo
 %define logo_len _logo_len
-section .rodata align=16
+section __TEXT,__const align=16
 %else
 %error "logo: assemble as elf64, elf32, elfx32, win64, win32, macho64, macho32"
 %endif
 global logo, logo_len
 logo:
 )");
+
+// On ELF, the symbols' type and size.
+std::string NasmEnd(int length, int size) {
+    return CrLf("align 4, db 0\nlogo_len: dd " + std::to_string(length) +
+                "\n%ifdef logo_elf\nglobal logo:data " + std::to_string(size) +
+                ", logo_len:data 4\n%endif\n");
+}
 
 const std::string MasmStart = CrLf(R"(;;Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM
 ; C: extern const unsigned char logo[]; extern const unsigned int logo_len;
@@ -127,11 +137,11 @@ TEST(OutputFormats, GoldenTexts) {
          {},
          Header("a.bin") + "\r\nlogo:\r\nlogo_len EQU 0\r\n"},
         {"nasm", Choose(TOutputFormat::Nasm, 2, "logo"), Three,
-         NasmStart + CrLf("DB 000h,01Fh\nDB 0FFh\nalign 4, db 0\nlogo_len: dd 3\n")},
-        {"nasm, empty",
+         NasmStart + CrLf("DB 000h,01Fh\nDB 0FFh\n") + NasmEnd(3, 3)},
+        {"nasm, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Nasm, 2, "logo"),
          {},
-         NasmStart + CrLf("align 4, db 0\nlogo_len: dd 0\n")},
+         NasmStart + CrLf("db 0\n") + NasmEnd(0, 1)},
         {"masm: the name begins the first line", Choose(TOutputFormat::Masm, 2, "logo"), Three,
          MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
         {"masm, empty: the label alone",
@@ -140,10 +150,10 @@ TEST(OutputFormats, GoldenTexts) {
          MasmStart + CrLf("logo:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
         {"gas", Choose(TOutputFormat::Gas, 2, "logo"), Three,
          GasStart + "\t.byte 0x00,0x1f\n\t.byte 0xff\n\t.size logo, 3\n" + GasEnd + "\t.long 3\n"},
-        {"gas, empty",
+        {"gas, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Gas, 2, "logo"),
          {},
-         GasStart + "\t.size logo, 0\n" + GasEnd + "\t.long 0\n"},
+         GasStart + "\t.byte 0\n\t.size logo, 1\n" + GasEnd + "\t.long 0\n"},
         {"c, as xxd -i lays it out", Choose(TOutputFormat::C, 2, "logo"), Three,
          CHeader + "unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
                    "unsigned int logo_len = 3;\n"},

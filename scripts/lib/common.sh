@@ -17,6 +17,12 @@ BUILD_PACKAGES+=(yasm llvm-14)
 # run for ARM, against the cross C library (the compiler only recommends it).
 BUILD_PACKAGES+=(gcc g++ binutils gcc-arm-linux-gnueabihf binutils-arm-linux-gnueabihf
   libc6-dev-armhf-cross)
+# NASM's and YASM's elf32 modules are linked by the 32-bit cross compiler
+# and run under qemu-i386.
+BUILD_PACKAGES+=(gcc-i686-linux-gnu libc6-dev-i386-cross)
+# The names the C format takes are held to GCC and to Clang 16, the first to
+# know C23's typeof.
+BUILD_PACKAGES+=(clang-16)
 # The tests read the header's date under real locales (de_DE, en_US).
 BUILD_PACKAGES+=(locales-all)
 # The CMake package and the Meson pattern are built with Ninja, Make and Meson.
