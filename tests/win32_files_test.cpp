@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace dblist::test {
 namespace {
 
@@ -108,6 +110,57 @@ TEST_F(Win32FilesTest, AListingHeldOpenIsNotReplacedAndRefusedBeforeConverting) 
     WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole);
     EXPECT_SAME_TEXT(ReadText(Path("out.asm")),
                      Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+}
+
+TEST_F(Win32FilesTest, AListingHeldWhenItIsReplacedIsASharingViolation) {
+    // A program that lets others delete the listing too, or that opens it
+    // only once the conversion runs, passes the look before converting; the
+    // system then refuses the replace with "access denied". (Wine replaces
+    // a read-only file, so the access denied that stays one is not shown.)
+    WriteBytes(Path("a.bin"), CountingBytes(200000));
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    const struct {
+        const char* What;
+        DWORD Share, Access;
+        bool During;
+    } Holders[] = {
+        {"read, shared for everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         GENERIC_READ, false},
+        {"held to delete, shared for everything",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, DELETE, false},
+        {"read, shared for everything, from the start of the conversion",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, GENERIC_READ, true},
+        {"read, shared for reading and writing, from the start of the conversion",
+         FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ, true},
+    };
+    for (const auto& Holder : Holders) {
+        WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
+        {
+            std::optional<THeldOpen> Other;
+            const auto Hold = [&] {
+                ASSERT_NE(Other.emplace(Path("out.asm"), Holder.Share, Holder.Access).Handle,
+                          INVALID_HANDLE_VALUE)
+                    << Holder.What;
+            };
+            if (!Holder.During)
+                Hold();
+            TListingEnvironment Environment = FixedClock();
+            Environment.Progress = [&](std::int64_t, std::int64_t) {
+                if (!Other)
+                    Hold();
+                return true;
+            };
+            const EInOutError Error =
+                RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), Environment, Whole); });
+            EXPECT_EQ(Error.ErrorCode(), 32) << Holder.What;
+            EXPECT_EQ(Error.FileName(), File("out.asm")) << Holder.What;
+            EXPECT_TRUE(Other) << Holder.What;
+        }
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep") << Holder.What;
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))))
+            << Holder.What;
+    }
 }
 
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
