@@ -5,6 +5,7 @@
 #include "Interruption.h"
 #include "Listing.h"
 #include "ListingText.h"
+#include "StandardText.h"
 #include "System.h"
 #include "TerminalProgress.h"
 
@@ -16,11 +17,8 @@ using namespace dblist;
 
 namespace {
 
-// Standard output and error go through the C library: the C++ streams'
-// set-up alone would take longer than converting a small file.
 void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    WriteStandardText(stream, text);
 }
 
 // The options of a conversion the command asks for. A listing file is

@@ -1,0 +1,12 @@
+#include "StandardText.h"
+
+namespace dblist {
+
+// Through the C library: the C++ streams' set-up alone would take longer
+// than converting a small file.
+void WriteStandardText(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace dblist
