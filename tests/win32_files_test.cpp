@@ -163,6 +163,54 @@ TEST_F(Win32FilesTest, AListingHeldWhenItIsReplacedIsASharingViolation) {
     }
 }
 
+TEST_F(Win32FilesTest, AListingThatIsASymbolicLinkStaysOne) {
+    // A link of the system's own: Wine shows no Unix link as one.
+    WriteBytes(Path("a.bin"), CountingBytes(25));
+    std::filesystem::create_directory(Path("elsewhere"));
+    WriteBytes(Path("elsewhere\\real.asm"), {'o', 'l', 'd'});
+    const bool Made =
+        ::CreateSymbolicLinkW(Path("out.asm").c_str(), Path("elsewhere\\real.asm").c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    const DWORD Error = ::GetLastError();
+    const auto IsLink = [&] {
+        const DWORD Attributes = ::GetFileAttributesW(Path("out.asm").c_str());
+        return Attributes != INVALID_FILE_ATTRIBUTES &&
+               (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    };
+    if (!Made)
+        GTEST_SKIP() << "CreateSymbolicLinkW failed (error " << Error
+                     << "): listings that are links are not tested here";
+    if (!IsLink())
+        GTEST_SKIP() << "CreateSymbolicLinkW succeeded, but out.asm is no reparse point: "
+                        "listings that are links are not tested here";
+
+    // Replaced whole: the part beside the file the link leads to, which
+    // takes the listing; the link stays.
+    TListingEnvironment Environment = FixedClock();
+    Environment.Progress = [&](std::int64_t, std::int64_t) {
+        EXPECT_TRUE(
+            std::filesystem::exists(PathFrom(ListingReplacementPath(File("elsewhere\\real.asm")))));
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))));
+        return true;
+    };
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    WriteListing(File("a.bin"), File("out.asm"), Environment, Whole);
+    EXPECT_SAME_TEXT(ReadText(Path("elsewhere\\real.asm")),
+                     Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+    EXPECT_TRUE(IsLink());
+    for (const char* Left : {"out.asm", "elsewhere\\real.asm"})
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File(Left))))) << Left;
+
+    // Written in place and cancelled: neither the link nor its file is
+    // removed.
+    Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
+    EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment),
+              TListingOutcome::Cancelled);
+    EXPECT_TRUE(IsLink());
+    EXPECT_TRUE(std::filesystem::exists(Path("elsewhere\\real.asm")));
+}
+
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
     // Wine shows the host's /dev/full as Z:\dev\full; the system reports
     // its own full-disk code there, which the program reads as "Disk full".
