@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <io.h>
-
 #include <algorithm>
 #include <string>
 
@@ -15,9 +13,9 @@ namespace dblist {
 // lines in CR LF.
 void WriteStandardText(std::FILE* stream, std::string_view text) {
     std::fflush(stream);
-    const auto Handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    const HANDLE Handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD Mode = 0;
-    if (Handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(Handle, &Mode)) {
+    if (!::GetConsoleMode(Handle, &Mode)) {
         std::fwrite(text.data(), 1, text.size(), stream);
         std::fflush(stream);
         return;
