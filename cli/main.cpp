@@ -6,6 +6,7 @@
 #include "Interruption.h"
 #include "Listing.h"
 #include "ListingText.h"
+#include "StandardText.h"
 #include "System.h"
 #include "TerminalProgress.h"
 
@@ -17,17 +18,18 @@ using namespace dblist;
 
 namespace {
 
-// Messages go through the C library: the C++ streams' set-up alone would
-// take longer than converting a small file.
+// Messages for the user, as characters on a console.
 void Print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    WriteStandardText(stream, text);
 }
 
 // An answer on standard output goes the way a listing there does, so that
 // one lost (standard output closed, full, or a pipe nobody reads) fails the
-// program with the system's reason, as coreutils' close_stdout does.
+// program with the system's reason, as coreutils' close_stdout does; a
+// console is given characters.
 void Answer(std::string_view text) {
+    if (WriteConsoleText(stdout, text))
+        return;
     const auto Output = HostFileSystem().StandardOutput();
     Output->Write({text.data(), text.size()});
     Output->Close();

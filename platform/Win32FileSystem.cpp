@@ -248,6 +248,18 @@ std::string TargetOf(HANDLE handle, const std::string& path) {
     return Utf8FromWide(Target);
 }
 
+// Whether another program holds path open. The system refuses to replace
+// a file held open with "access denied", as it refuses a folder that may
+// not be written to; opening it without sharing tells the two apart.
+bool HeldOpen(const std::string& path) {
+    const HANDLE Probe = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Probe == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(Probe);
+    return false;
+}
+
 // A listing written whole into a file of its own beside the one it replaces,
 // which others may only read meanwhile; the system's replace puts it in the
 // listing's place.
@@ -303,7 +315,9 @@ class TWin32ListingReplacement final : public TOutputFile {
         const bool Moved =
             ::MoveFileExW(WideFromUtf8(TemporaryPath).c_str(), WideFromUtf8(Target).c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        const DWORD Error = ::GetLastError();
+        DWORD Error = ::GetLastError();
+        if (!Moved && Error == ERROR_ACCESS_DENIED && HeldOpen(Target))
+            Error = ERROR_SHARING_VIOLATION;
         Guard->EndCommit(Moved);
         if (!Moved) {
             ::SetLastError(Error);

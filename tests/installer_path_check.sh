@@ -108,6 +108,12 @@ run_case '9,000 characters' "expand:$l9000" 0 "expand:$l9000;$folder" - "expand:
 run_case '30,000 characters ending in ;' "expand:$l30000" 0 "expand:$l30000$folder;" - \
   "expand:$l30000"
 run_case 'the folder there already' "expand:$present" 0 "expand:$present" - "expand:$present"
+# Windows reads '/' as '\' and drops a trailing space: the same folder.
+spelt="C:/Program Files/dblist ;$l1010"
+run_case 'the folder there with / and a space' "sz:$spelt" 0 "sz:$spelt" - "sz:$spelt"
+# A quote never closed would take the folder into its entry: refused.
+unclosed="$l1010;\"C:\\a;C:\\b"
+run_case 'a quote never closed' "expand:$unclosed" 2 "expand:$unclosed" - "expand:$unclosed"
 run_case 'grown after the install' "expand:$l1010" 0 "expand:$l1010;$folder" \
   "expand:C:\\New;$l1010;$folder;$l9000" "expand:C:\\New;$l1010;$l9000"
 run_case 'grown empty but for the folder' "sz:$l1500" 0 "sz:$l1500;$folder" "sz:$folder" sz:
@@ -137,6 +143,11 @@ set_path "expand:$longest"
 check "userpath: a PATH that would grow too long" answers 1 \
   "would be 32774 characters long with $folder, more than the 32767 Windows allows" add "$folder"
 check "userpath: left as it was" path_is "expand:$longest"
+set_path "expand:$unclosed"
+check "userpath: a PATH with a quote never closed" answers 1 \
+  "The user's PATH has a '\"' that is never closed, which would take $folder into the entry" \
+  add "$folder"
+check "userpath: left as it was" path_is "expand:$unclosed"
 for arguments in '' 'add' 'remove' 'add --delete-empty' 'remove --delete-empty' 'add a b' \
   'remove --keep a' 'list a'; do
   # shellcheck disable=SC2086

@@ -48,11 +48,25 @@ TEST(UserPathListTest, EntriesNameTheFolderAsWindowsReadsThem) {
         {L"\"C:\\Program Files\\dblist\"", Folder, true},
         {L"\"C:\\Program Files\\dblist\\\"", Folder, true},
         {L"C:\\Program Files\\dblist", L"C:\\Program Files\\dblist\\", true},
+        // The system reads '/' as '\' and drops trailing spaces and dots.
+        {L"C:/Program Files/dblist", Folder, true},
+        {L"C:/Program Files/dblist/", Folder, true},
+        {L"C:\\Program Files\\dblist ", Folder, true},
+        {L"C:\\Program Files\\dblist.", Folder, true},
+        {L"C:\\Program Files\\dblist. .", Folder, true},
+        {L"\"C:\\Program Files\\dblist \"", Folder, true},
+        {L"C:\\Program Files\\dblist\\ ", Folder, true},
+        {L"C:\\Program Files\\x\\..\\dblist", Folder, true},
+        {L"C:\\Program Files\\dblist", L"C:/Program Files/dblist ", true},
+        {L"\\\\server\\share\\dblist ", L"//server/share/dblist", true},
         {L"C:\\Programme\\Übersetzer", L"c:\\programme\\üBERSETZER", true},
         {L"D:\\Πρόγραμμα", L"d:\\πρόγραμμα", true},
         {L"C:\\Program Files\\dblist2", Folder, false},
         {L"C:\\Program Files\\dblis", Folder, false},
         {L"C:\\Program Files\\dblist\\bin", Folder, false},
+        {L"C:\\Program Files\\dbli st", Folder, false},
+        {L"C:\\Program Files\\dblist.bin", Folder, false},
+        {L"C:/Program Files/dblist/bin", Folder, false},
         {L"%ProgramFiles%\\dblist", Folder, false},
         {L"", Folder, false},
     };
@@ -79,6 +93,7 @@ TEST(UserPathListTest, AddsTheFolderOnlyWhenNoEntryNamesIt) {
         {L"A;c:\\program files\\DBLIST\\;B", Folder, std::nullopt},
         {L"A;\"C:\\Program Files\\dblist\"", Folder, std::nullopt},
         {Folder, Folder, std::nullopt},
+        {L"A;C:/Program Files/dblist ;B", Folder, std::nullopt},
         // A ';' inside quotes belongs to the entry.
         {L"\"C:\\x;y\";B", L"C:\\x", L"\"C:\\x;y\";B;C:\\x"},
         {L"\"C:\\x;y\";B", L"y", L"\"C:\\x;y\";B;y"},
@@ -86,9 +101,33 @@ TEST(UserPathListTest, AddsTheFolderOnlyWhenNoEntryNamesIt) {
         {L"A", Quoted, L"A;\"" + Quoted + L"\""},
         {L"A;\"" + Quoted + L"\\\"", Quoted, std::nullopt},
     };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(WithFolder(Case.List, Case.Folder), Case.Result)
+    for (const auto& Case : Cases) {
+        const TAddition Addition = WithFolder(Case.List, Case.Folder);
+        EXPECT_EQ(Addition.Outcome, Case.Result ? TAddOutcome::Added : TAddOutcome::AlreadyNamed)
             << "list " << testing::PrintToString(Case.List);
+        EXPECT_EQ(Addition.List, Case.Result.value_or(Case.List))
+            << "list " << testing::PrintToString(Case.List);
+    }
+}
+
+TEST(UserPathListTest, AQuoteNeverClosedTakesNoFolder) {
+    // Added after it, the folder would be part of the quoted entry, and of no
+    // use; an entry before the quote still names it.
+    const struct {
+        std::wstring List;
+        TAddOutcome Outcome;
+    } Cases[] = {
+        {L"\"C:\\a;C:\\b", TAddOutcome::QuoteNotClosed},
+        {L"C:\\a;\"", TAddOutcome::QuoteNotClosed},
+        {L"\"C:\\a\";\"C:\\b;", TAddOutcome::QuoteNotClosed},
+        {L"\"C:\\a;" + Folder, TAddOutcome::QuoteNotClosed},
+        {Folder + L";\"C:\\a;C:\\b", TAddOutcome::AlreadyNamed},
+    };
+    for (const auto& Case : Cases) {
+        const TAddition Addition = WithFolder(Case.List, Folder);
+        EXPECT_EQ(Addition.Outcome, Case.Outcome) << "list " << testing::PrintToString(Case.List);
+        EXPECT_EQ(Addition.List, Case.List);
+    }
 }
 
 TEST(UserPathListTest, RemovesTheLastEntryNamingTheFolderWithOneSeparator) {
@@ -133,10 +172,10 @@ TEST(UserPathListTest, RemovingWhatWasAddedGivesTheListBack) {
         LongList(MaxPathLength - Folder.size() - 1),
     };
     for (const std::wstring& List : Lists) {
-        const std::optional<std::wstring> Added = WithFolder(List, Folder);
-        ASSERT_TRUE(Added) << "a list of " << List.size();
-        EXPECT_EQ(Added->size(), List.size() + Folder.size() + (List.empty() ? 0 : 1));
-        const std::optional<std::wstring> Back = WithoutFolder(*Added, Folder);
+        const TAddition Added = WithFolder(List, Folder);
+        ASSERT_EQ(Added.Outcome, TAddOutcome::Added) << "a list of " << List.size();
+        EXPECT_EQ(Added.List.size(), List.size() + Folder.size() + (List.empty() ? 0 : 1));
+        const std::optional<std::wstring> Back = WithoutFolder(Added.List, Folder);
         ASSERT_TRUE(Back) << "a list of " << List.size();
         EXPECT_EQ(FirstDifference(*Back, List), "");
     }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace dblist::test {
 namespace {
 
@@ -108,6 +110,105 @@ TEST_F(Win32FilesTest, AListingHeldOpenIsNotReplacedAndRefusedBeforeConverting) 
     WriteListing(File("a.bin"), File("out.asm"), FixedClock(), Whole);
     EXPECT_SAME_TEXT(ReadText(Path("out.asm")),
                      Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+}
+
+TEST_F(Win32FilesTest, AListingHeldWhenItIsReplacedIsASharingViolation) {
+    // A program that lets others delete the listing too, or that opens it
+    // only once the conversion runs, passes the look before converting; the
+    // system then refuses the replace with "access denied". (Wine replaces
+    // a read-only file, so the access denied that stays one is not shown.)
+    WriteBytes(Path("a.bin"), CountingBytes(200000));
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    const struct {
+        const char* What;
+        DWORD Share, Access;
+        bool During;
+    } Holders[] = {
+        {"read, shared for everything", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+         GENERIC_READ, false},
+        {"held to delete, shared for everything",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, DELETE, false},
+        {"read, shared for everything, from the start of the conversion",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, GENERIC_READ, true},
+        {"read, shared for reading and writing, from the start of the conversion",
+         FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ, true},
+    };
+    for (const auto& Holder : Holders) {
+        WriteBytes(Path("out.asm"), {'k', 'e', 'e', 'p'});
+        {
+            std::optional<THeldOpen> Other;
+            const auto Hold = [&] {
+                ASSERT_NE(Other.emplace(Path("out.asm"), Holder.Share, Holder.Access).Handle,
+                          INVALID_HANDLE_VALUE)
+                    << Holder.What;
+            };
+            if (!Holder.During)
+                Hold();
+            TListingEnvironment Environment = FixedClock();
+            Environment.Progress = [&](std::int64_t, std::int64_t) {
+                if (!Other)
+                    Hold();
+                return true;
+            };
+            const EInOutError Error =
+                RaisedBy([&] { WriteListing(File("a.bin"), File("out.asm"), Environment, Whole); });
+            EXPECT_EQ(Error.ErrorCode(), 32) << Holder.What;
+            EXPECT_EQ(Error.FileName(), File("out.asm")) << Holder.What;
+            EXPECT_TRUE(Other) << Holder.What;
+        }
+        EXPECT_SAME_TEXT(ReadText(Path("out.asm")), "keep") << Holder.What;
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))))
+            << Holder.What;
+    }
+}
+
+TEST_F(Win32FilesTest, AListingThatIsASymbolicLinkStaysOne) {
+    // A link of the system's own: Wine shows no Unix link as one.
+    WriteBytes(Path("a.bin"), CountingBytes(25));
+    std::filesystem::create_directory(Path("elsewhere"));
+    WriteBytes(Path("elsewhere\\real.asm"), {'o', 'l', 'd'});
+    const bool Made =
+        ::CreateSymbolicLinkW(Path("out.asm").c_str(), Path("elsewhere\\real.asm").c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    const DWORD Error = ::GetLastError();
+    const auto IsLink = [&] {
+        const DWORD Attributes = ::GetFileAttributesW(Path("out.asm").c_str());
+        return Attributes != INVALID_FILE_ATTRIBUTES &&
+               (Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    };
+    if (!Made)
+        GTEST_SKIP() << "CreateSymbolicLinkW failed (error " << Error
+                     << "): listings that are links are not tested here";
+    if (!IsLink())
+        GTEST_SKIP() << "CreateSymbolicLinkW succeeded, but out.asm is no reparse point: "
+                        "listings that are links are not tested here";
+
+    // Replaced whole: the part beside the file the link leads to, which
+    // takes the listing; the link stays.
+    TListingEnvironment Environment = FixedClock();
+    Environment.Progress = [&](std::int64_t, std::int64_t) {
+        EXPECT_TRUE(
+            std::filesystem::exists(PathFrom(ListingReplacementPath(File("elsewhere\\real.asm")))));
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File("out.asm")))));
+        return true;
+    };
+    TListingOptions Whole;
+    Whole.ReplaceWhole = true;
+    WriteListing(File("a.bin"), File("out.asm"), Environment, Whole);
+    EXPECT_SAME_TEXT(ReadText(Path("elsewhere\\real.asm")),
+                     Header("a.bin") + ReferenceDbLines(CountingBytes(25)));
+    EXPECT_TRUE(IsLink());
+    for (const char* Left : {"out.asm", "elsewhere\\real.asm"})
+        EXPECT_FALSE(std::filesystem::exists(PathFrom(ListingReplacementPath(File(Left))))) << Left;
+
+    // Written in place and cancelled: neither the link nor its file is
+    // removed.
+    Environment.Progress = [](std::int64_t, std::int64_t) { return false; };
+    EXPECT_EQ(WriteListing(File("a.bin"), File("out.asm"), Environment),
+              TListingOutcome::Cancelled);
+    EXPECT_TRUE(IsLink());
+    EXPECT_TRUE(std::filesystem::exists(Path("elsewhere\\real.asm")));
 }
 
 TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {

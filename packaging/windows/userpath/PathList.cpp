@@ -15,6 +15,11 @@ struct TEntry {
     std::size_t End;
 };
 
+// True when every '"' of the list is closed.
+bool QuotesClosed(std::wstring_view list) {
+    return std::count(list.begin(), list.end(), L'"') % 2 == 0;
+}
+
 // The entries of the list, split at every ';' outside double quotes.
 std::vector<TEntry> Entries(std::wstring_view list) {
     std::vector<TEntry> Found;
@@ -36,12 +41,30 @@ std::wstring_view Text(std::wstring_view list, TEntry entry) {
     return list.substr(entry.Begin, entry.End - entry.Begin);
 }
 
+bool IsSeparator(wchar_t character) {
+    return character == L'\\' || character == L'/';
+}
+
+// A name from a drive's root or a share: the only ones whose folder does not
+// depend on the current one.
+bool IsAbsolute(std::wstring_view name) {
+    return (name.size() >= 3 && name[1] == L':' && IsSeparator(name[2])) ||
+           (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]));
+}
+
 // The folder an entry names, as Windows looks it up.
 std::wstring Folder(std::wstring_view entry) {
     std::wstring Name;
     for (const wchar_t Character : entry)
         if (Character != L'"')
             Name += Character;
+    if (IsAbsolute(Name)) {
+        const DWORD Size = ::GetFullPathNameW(Name.c_str(), 0, nullptr, nullptr);
+        std::wstring Full(Size, L'\0');
+        const DWORD Length = ::GetFullPathNameW(Name.c_str(), Size, Full.data(), nullptr);
+        if (Length > 0 && Length < Size)
+            Name.assign(Full, 0, Length);
+    }
     while (!Name.empty() && Name.back() == L'\\')
         Name.pop_back();
     return Name;
@@ -55,19 +78,23 @@ bool NamesFolder(std::wstring_view entry, std::wstring_view folder) {
                                   static_cast<int>(Wanted.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::optional<std::wstring> WithFolder(std::wstring_view list, std::wstring_view folder) {
+TAddition WithFolder(std::wstring_view list, std::wstring_view folder) {
     for (const TEntry Entry : Entries(list))
         if (NamesFolder(Text(list, Entry), folder))
-            return std::nullopt;
+            return {TAddOutcome::AlreadyNamed, std::wstring(list)};
+    if (!QuotesClosed(list))
+        return {TAddOutcome::QuoteNotClosed, std::wstring(list)};
     const std::wstring Added = folder.find(L';') == std::wstring_view::npos
                                    ? std::wstring(folder)
                                    : L"\"" + std::wstring(folder) + L"\"";
     std::wstring Result(list);
     if (Result.empty())
-        return Added;
-    if (Result.back() == L';')
-        return Result + Added + L";";
-    return Result + L";" + Added;
+        Result = Added;
+    else if (Result.back() == L';')
+        Result += Added + L";";
+    else
+        Result += L";" + Added;
+    return {TAddOutcome::Added, std::move(Result)};
 }
 
 std::optional<std::wstring> WithoutFolder(std::wstring_view list, std::wstring_view folder) {

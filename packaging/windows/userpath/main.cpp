@@ -50,14 +50,17 @@ void Tell(const std::wstring& text) {
 TOutcome Add(const std::wstring& folder) {
     const std::optional<TPathValue> Found = ReadUserPath();
     TPathValue Value = Found.value_or(TPathValue{});
-    std::optional<std::wstring> List = WithFolder(Value.Text, folder);
-    if (!List)
+    TAddition Addition = WithFolder(Value.Text, folder);
+    if (Addition.Outcome == TAddOutcome::AlreadyNamed)
         return NothingToChange;
-    if (List->size() > MaxPathLength)
-        throw EPathError(L"The user's PATH would be " + std::to_wstring(List->size()) +
+    if (Addition.Outcome == TAddOutcome::QuoteNotClosed)
+        throw EPathError(L"The user's PATH has a '\"' that is never closed, which would take " +
+                         folder + L" into the entry it opens; it is left as it is.");
+    if (Addition.List.size() > MaxPathLength)
+        throw EPathError(L"The user's PATH would be " + std::to_wstring(Addition.List.size()) +
                          L" characters long with " + folder + L", more than the " +
                          std::to_wstring(MaxPathLength) + L" Windows allows; it is left as it is.");
-    Value.Text = std::move(*List);
+    Value.Text = std::move(Addition.List);
     WriteUserPath(Value);
     AnnounceEnvironmentChange();
     return Found ? Changed : Created;

@@ -1,0 +1,19 @@
+// Text for the user on standard output or standard error.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace dblist {
+
+// Writes UTF-8 text to stream (stdout or stderr) and flushes it. A Windows
+// console is given the characters, whatever its code page; a pipe or file
+// anywhere, and a terminal on POSIX, the UTF-8 bytes.
+void WriteStandardText(std::FILE* stream, std::string_view text);
+
+// Writes UTF-8 text to stream as characters and returns true when stream is
+// a Windows console, which reads bytes in a code page of its own; returns
+// false, having written nothing, for anything else.
+bool WriteConsoleText(std::FILE* stream, std::string_view text);
+
+} // namespace dblist
