@@ -2,12 +2,14 @@
 // Chinese captions once SimSun is replaced, as its README advises, and the
 // program's icon on every window.
 #include "FormTesting.h"
+#include "FormsBackend.h"
 #include "Unit1.h"
 #include "Win32Forms.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace dblist;
@@ -86,6 +88,40 @@ TEST_F(Win32WindowTest, MixedCaptionShortenedFitsItsLabelAndKeepsTheExtension) {
         EXPECT_TRUE(Shown.starts_with("文件名:x"));
         EXPECT_TRUE(Shown.ends_with("_end.bin"));
         EXPECT_LE(TextWidth(*Form->Label1, Shown), ScreenBounds(*Form->Label1).Width);
+    }
+}
+
+// The icon a window shows in its title bar.
+HICON IconOf(HWND window) {
+    return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+}
+
+// The message boxes, plain and for errors, show the program's icon in their
+// title bars, as the form does.
+TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
+    Application->SetIcon("dblist");
+    ShowAndActivate(*Form);
+    ASSERT_NE(IconOf(WindowOf(*Form)), nullptr);
+    for (const TMessageKind Kind : {TMessageKind::Plain, TMessageKind::Error}) {
+        const std::wstring Caption = L"dblist icon test";
+        HICON Shown = nullptr;
+        bool Found = false;
+        // The box is modal: a timer on this thread looks at it and closes it.
+        static thread_local std::function<void()> Look;
+        Look = [&] {
+            HWND Box = ::FindWindowW(L"#32770", Caption.c_str());
+            if (Box == nullptr)
+                return;
+            Found = true;
+            Shown = IconOf(Box);
+            ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
+        };
+        const UINT_PTR Timer =
+            ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { Look(); });
+        ShowNativeMessage(Kind, "dblist icon test", "text");
+        ::KillTimer(nullptr, Timer);
+        EXPECT_TRUE(Found);
+        EXPECT_NE(Shown, nullptr);
     }
 }
 
