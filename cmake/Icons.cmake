@@ -5,6 +5,9 @@ set(DBLIST_ICON_DRAWING ${PROJECT_SOURCE_DIR}/app/dblist.svg)
 # The window's own 32-pixel picture, which the drawing follows; it stands
 # for the 32-pixel icon everywhere.
 set(DBLIST_ICON_PICTURE ${PROJECT_SOURCE_DIR}/app/dblist.png)
+# The 16-pixel picture, drawn for its size (dblist-16.xpm): the drawing
+# scaled down to 16 pixels blurs the letters.
+set(DBLIST_ICON_PICTURE_16 ${PROJECT_SOURCE_DIR}/app/dblist-16.png)
 
 # Renders the drawing size pixels square into the PNG file output.
 function(dblist_render_icon size output)
@@ -27,6 +30,8 @@ function(dblist_windows_icon output)
   foreach(size 16 20 24 32 40 48 64)
     if(size EQUAL 32)
       list(APPEND images ${DBLIST_ICON_PICTURE})
+    elseif(size EQUAL 16)
+      list(APPEND images ${DBLIST_ICON_PICTURE_16})
     else()
       dblist_render_icon(${size} ${folder}/dblist-${size}.png)
       list(APPEND images ${folder}/dblist-${size}.png)

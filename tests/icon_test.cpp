@@ -2,6 +2,7 @@
 // show the picture of the window's own 32-pixel icon, dblist.xpm.
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,33 @@ TEST(IconTest, ThirtyTwoPixelsIsTheWindowsPicture) {
     const QImage Png = Load(DBLIST_APP_DIR "/dblist.png");
     ASSERT_EQ(Png.size(), Picture().size());
     EXPECT_EQ(Different(Png, Picture(), 0), 0);
+}
+
+// The 16-pixel icon is drawn for its size: the PNG the systems install is
+// its XPM, pixel for pixel, and every pixel is clear or one of the 32-pixel
+// picture's colours whole, with none of the blends a scaled picture has.
+TEST(IconTest, SixteenPixelsIsDrawnForItsSize) {
+    const QImage Xpm = Load(DBLIST_APP_DIR "/dblist-16.xpm");
+    const QImage Png = Load(DBLIST_APP_DIR "/dblist-16.png");
+    ASSERT_EQ(Xpm.size(), QSize(16, 16));
+    ASSERT_EQ(Png.size(), Xpm.size());
+    EXPECT_EQ(Different(Png, Xpm, 0), 0);
+    QSet<QRgb> Palette;
+    for (int Y = 0; Y < 32; ++Y)
+        for (int X = 0; X < 32; ++X)
+            Palette.insert(Picture().pixel(X, Y));
+    QStringList Blended;
+    for (int Y = 0; Y < 16; ++Y)
+        for (int X = 0; X < 16; ++X)
+            if (const QRgb Pixel = Png.pixel(X, Y); qAlpha(Pixel) != 0 && !Palette.contains(Pixel))
+                Blended << QString("(%1,%2)").arg(X).arg(Y);
+    EXPECT_EQ(Blended.join(' ').toStdString(), "");
+    // The letters show: red on white in the rows where the picture has them.
+    int Red = 0;
+    for (int Y = 0; Y < 16; ++Y)
+        for (int X = 0; X < 16; ++X)
+            Red += Png.pixel(X, Y) == qRgb(255, 0, 0);
+    EXPECT_GE(Red, 20);
 }
 
 TEST(IconTest, EverySizeShowsThePicture) {

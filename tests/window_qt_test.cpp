@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -167,6 +168,22 @@ class WindowQtTest : public QObject {
         Answers.reset();
         Form.reset();
         Folder.reset();
+    }
+
+    // In a font whose line is taller than the stored 13 pixels, a label is
+    // as tall as the line, so that descenders show; its place stays.
+    void LabelIsAsTallAsItsFontsLine() {
+        QWidget* Label = WidgetOf(*Form->Label2);
+        const QPoint Place = Label->pos();
+        Label->setStyleSheet("font-size: 20px;");
+        Label->ensurePolished();
+        const int Line = QFontMetrics(Label->font()).height();
+        QVERIFY2(Line > 13, "the font's line is taller than the stored height");
+        QCOMPARE(Label->height(), Line);
+        QCOMPARE(Label->pos(), Place);
+        // Placed again at its stored height, it keeps the line's.
+        Form->Label2->SetBounds(Place.x(), Place.y(), Label->width(), 13);
+        QCOMPARE(Label->height(), Line);
     }
 
     // The open dialog takes a typed name, also one whose folder does not

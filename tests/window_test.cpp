@@ -203,8 +203,11 @@ TEST_F(WindowTest, ControlsAppearWhereTheStoredLayoutPutsThem) {
         const TControl* Parent = ControlNamed(Row.Parent);
         ASSERT_NE(Parent, nullptr);
         const TScreenRect Client = ClientScreenBounds(*Parent);
-        EXPECT_EQ(ScreenBounds(*Control), (TScreenRect{Client.Left + Row.Left, Client.Top + Row.Top,
-                                                       Row.Width, Row.Height}));
+        // A label is as tall as its font's line where that is more.
+        const bool IsLabel = dynamic_cast<const TLabel*>(Control) != nullptr;
+        const int Height = IsLabel ? std::max(Row.Height, LineHeight(*Control)) : Row.Height;
+        EXPECT_EQ(ScreenBounds(*Control),
+                  (TScreenRect{Client.Left + Row.Left, Client.Top + Row.Top, Row.Width, Height}));
         EXPECT_EQ(Control->Enabled(), (Row.Settings & TLayoutRow::Disabled) == 0);
         if (const auto* Radio = dynamic_cast<const TRadioButton*>(Control)) {
             EXPECT_EQ(Radio->Checked(), (Row.Settings & TLayoutRow::Checked) != 0);

@@ -37,5 +37,9 @@ for program in "$@"; do
   check "$name's icon reads back whole" test "$(icotool -l "$work/$name.ico" 2>/dev/null |
     sed -E 's/.*--width=([0-9]+) .*--bit-depth=([0-9]+).*/\1 \2/' | sort -n)" = \
     "$(cut -d' ' -f1,2 <<<"$expected")"
+  # The 16-pixel image is the picture drawn for that size.
+  icotool --extract --width=16 --output="$work/$name-16.png" "$work/$name.ico" 2>/dev/null
+  check "$name's 16-pixel icon is dblist-16.png" test "$(compare -metric AE \
+    "$work/$name-16.png" "$(dirname "$0")/../app/dblist-16.png" null: 2>&1)" = 0
 done
 report "windows icon check"

@@ -95,6 +95,8 @@ std::string ShownText(const TLabel& label);
 std::string ToolTipOf(const TLabel& label);
 // How wide text is, in pixels, drawn in the control's font.
 int TextWidth(const TControl& control, const std::string& text);
+// How tall a line of text is, in pixels, in the control's font.
+int LineHeight(const TControl& control);
 
 // Where the control is on the screen: for a form, its outer frame.
 TScreenRect ScreenBounds(const TControl& control);

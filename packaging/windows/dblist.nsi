@@ -7,7 +7,8 @@
 ;
 ; Defined on makensis's command line by the build: VERSION (x.y.z), TARGET
 ; (amd64-unicode or x86-unicode), STAGE (the folder holding the files), ICON,
-; USERPATH (userpath.exe, which edits PATH) and OUTFILE.
+; FINISH_PICTURE (the finish page's 164x314 BMP), USERPATH (userpath.exe,
+; which edits PATH) and OUTFILE.
 
 Target ${TARGET}
 Unicode true
@@ -27,6 +28,8 @@ RequestExecutionLevel admin
 !define SHCNE_ASSOCCHANGED 0x08000000
 
 Name "dblist ${VERSION}"
+; The product's name where NSIS puts its own below every page.
+BrandingText "dblist ${VERSION}"
 OutFile "${OUTFILE}"
 !if ${TARGET} == amd64-unicode
 InstallDir "$PROGRAMFILES64\dblist"
@@ -45,6 +48,9 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) 2026 dblist developers, MI
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${FINISH_PICTURE}"
+; The licence page names its button as the button reads in each language.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -59,6 +65,8 @@ VIAddVersionKey /LANG=0 LegalCopyright "Copyright (c) 2026 dblist developers, MI
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+LangString LicenceBottom ${LANG_ENGLISH} "If you accept the terms of the licence, click I Agree to continue. You must accept them to install $(^NameDA)."
+LangString LicenceBottom ${LANG_SIMPCHINESE} "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须接受后才能安装 $(^NameDA)。"
 LangString ProgramSection ${LANG_ENGLISH} "dblist and dblist-cli"
 LangString ProgramSection ${LANG_SIMPCHINESE} "dblist 和 dblist-cli"
 LangString ProgramDescription ${LANG_ENGLISH} "The window, dblist, and the command-line converter, dblist-cli, with a Start-menu shortcut and dblist in Explorer's $\"Open with$\" and $\"Send to$\" menus."
@@ -102,7 +110,7 @@ Section "$(ProgramSection)" ProgramFiles
   SetOutPath "$INSTDIR"
   File "${STAGE}\dblist.exe"
   File "${STAGE}\dblist-cli.exe"
-  File "${STAGE}\README.md"
+  File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
@@ -209,7 +217,7 @@ Section "Uninstall"
   ; The folder goes last: once it is gone, the uninstall is done.
   Delete "$INSTDIR\dblist.exe"
   Delete "$INSTDIR\dblist-cli.exe"
-  Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

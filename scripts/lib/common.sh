@@ -53,6 +53,9 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 goo
   nsis unzip binutils)
 # The programs' and installers' icon is rendered and assembled at build time.
 WINDOWS_PACKAGES+=(librsvg2-bin icoutils)
+# The installer's finish picture is made with ImageMagick; its test unpacks
+# the installer with 7-Zip.
+WINDOWS_PACKAGES+=(imagemagick p7zip-full)
 # ... and for driving the real window under Wine on a virtual display.
 WINDOWS_PACKAGES+=(xvfb xdotool imagemagick fonts-wine fonts-noto-cjk)
 

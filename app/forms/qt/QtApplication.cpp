@@ -23,7 +23,10 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetIcon(const std::string& name) {
-    QApplication::setWindowIcon(QIcon(":/" + QtText(name) + ".xpm"));
+    // Each size drawn for itself: Qt picks the 16-pixel one for title bars.
+    QIcon Icon(":/" + QtText(name) + ".xpm");
+    Icon.addFile(":/" + QtText(name) + "-16.xpm", QSize(16, 16));
+    QApplication::setWindowIcon(Icon);
     QGuiApplication::setDesktopFileName(QtText(name));
 }
 

@@ -138,6 +138,12 @@ int TextWidth(const TControl& control, const std::string& text) {
     return QFontMetrics(Widget->font()).horizontalAdvance(QtText(text));
 }
 
+int LineHeight(const TControl& control) {
+    const QWidget* Widget = WidgetOf(control);
+    Widget->ensurePolished();
+    return QFontMetrics(Widget->font()).height();
+}
+
 TScreenRect ScreenBounds(const TControl& control) {
     const QWidget* Widget = WidgetOf(control);
     if (Widget->isWindow()) {

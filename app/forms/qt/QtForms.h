@@ -79,6 +79,13 @@ class TLabelWidget final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Makes the label as tall as a line of its font where its height is
+    // less, so that no letter is cut; its place stays.
+    void FitLineHeight();
 };
 
 // ---- the form (QtForm.cpp) and its scroll area (QtScrolling.cpp) -----------

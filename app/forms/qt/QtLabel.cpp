@@ -3,6 +3,7 @@
 #include "FormsBackend.h"
 #include "QtForms.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -80,6 +81,23 @@ bool TLabelWidget::event(QEvent* event) {
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Shown, this);
     }
     return true;
+}
+
+void TLabelWidget::FitLineHeight() {
+    const int Line = QFontMetrics(font()).height();
+    if (height() < Line)
+        resize(width(), Line);
+}
+
+void TLabelWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        FitLineHeight();
+    QWidget::changeEvent(event);
+}
+
+void TLabelWidget::resizeEvent(QResizeEvent* event) {
+    FitLineHeight();
+    QWidget::resizeEvent(event);
 }
 
 TLabel::TLabel() : TControl(NewNative<TLabelWidget>()) {}

@@ -10,6 +10,19 @@ namespace {
 // The main form while TApplication::Run runs.
 HWND RunningMainWindow = nullptr;
 HICON BigIcon = nullptr, SmallIcon = nullptr;
+HHOOK IconHook = nullptr;
+
+// Every window of the thread that becomes active without an icon of its
+// own gets the program's: the progress window, the message boxes and the
+// file dialogs too, which the system makes.
+LRESULT CALLBACK MarkActivatedWindow(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        const auto Window = reinterpret_cast<HWND>(wParam);
+        if (::SendMessageW(Window, WM_GETICON, ICON_SMALL, 0) == 0)
+            ShowProgramIcon(Window);
+    }
+    return ::CallNextHookEx(IconHook, code, wParam, lParam);
+}
 
 std::wstring ExecutablePath() {
     std::wstring Path(MAX_PATH, L'\0');
@@ -45,6 +58,8 @@ TApplication::TApplication(int&, char**) : Native(std::make_unique<TNativeApplic
 
 TApplication::~TApplication() {
     MainForm.reset();
+    if (IconHook != nullptr && ::UnhookWindowsHookEx(IconHook))
+        IconHook = nullptr;
     if (Application == this)
         Application = nullptr;
 }
@@ -58,6 +73,9 @@ void TApplication::SetIcon(const std::string& name) {
     };
     BigIcon = Load(SM_CXICON, SM_CYICON);
     SmallIcon = Load(SM_CXSMICON, SM_CYSMICON);
+    if (IconHook == nullptr)
+        IconHook =
+            ::SetWindowsHookExW(WH_CBT, MarkActivatedWindow, nullptr, ::GetCurrentThreadId());
 }
 
 int TApplication::Run() {

@@ -226,6 +226,18 @@ int TextWidth(const TControl& control, const std::string& text) {
     return Bounds.right - Bounds.left;
 }
 
+int LineHeight(const TControl& control) {
+    HWND Window = WindowOf(control);
+    const HDC Dc = ::GetDC(Window);
+    const auto Font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Window, WM_GETFONT, 0, 0));
+    const HGDIOBJ Old = ::SelectObject(Dc, Font != nullptr ? Font : ::GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW Metrics{};
+    ::GetTextMetricsW(Dc, &Metrics);
+    ::SelectObject(Dc, Old);
+    ::ReleaseDC(Window, Dc);
+    return Metrics.tmHeight;
+}
+
 TScreenRect ScreenBounds(const TControl& control) {
     RECT Bounds;
     ::GetWindowRect(WindowOf(control), &Bounds);

@@ -37,7 +37,13 @@ class TNativeControl {
 
 class TNativeLabel final : public TNativeControl {
   public:
-    void AfterPlacing() override { ShowCaption(); }
+    void AfterPlacing() override {
+        FitLineHeight();
+        ShowCaption();
+    }
+    // Makes the label as tall as a line of its font where its stored height
+    // is less, so that no letter is cut; its place stays.
+    void FitLineHeight();
     // Shows the caption as it fits the label's width in its font, and the
     // tooltip that goes with it.
     void ShowCaption();

@@ -23,11 +23,22 @@ class TTextMeasure {
     TTextMeasure(const TTextMeasure&) = delete;
     TTextMeasure& operator=(const TTextMeasure&) = delete;
 
+    // As the label draws it: with its own flags, so that a caption of more
+    // than one script is measured in the fonts each part is drawn in.
     int WidthOf(const std::string& text) const {
         const std::wstring Wide = WideFromUtf8(text);
-        SIZE Size{};
-        ::GetTextExtentPoint32W(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Size);
-        return Size.cx;
+        const bool Wrap = (::GetWindowLongPtrW(Window, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
+        RECT Bounds{0, 0, 0x3FFFFFFF, 0};
+        ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Bounds,
+                    DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX |
+                        (Wrap ? DT_WORDBREAK : DT_SINGLELINE));
+        return Bounds.right - Bounds.left;
+    }
+    // How tall a line of the font is.
+    int LineHeight() const {
+        TEXTMETRICW Metrics{};
+        ::GetTextMetricsW(Dc, &Metrics);
+        return Metrics.tmHeight;
     }
 
   private:
@@ -66,6 +77,17 @@ TTTOOLINFOW ToolOf(const TNativeForm& form, HWND label) {
     Tool.hwnd = form.Window;
     Tool.uId = reinterpret_cast<UINT_PTR>(label);
     return Tool;
+}
+
+void TNativeLabel::FitLineHeight() {
+    if (Window == nullptr)
+        return;
+    RECT Bounds;
+    ::GetWindowRect(Window, &Bounds);
+    const int Line = TTextMeasure(Window).LineHeight();
+    if (Bounds.bottom - Bounds.top < Line)
+        ::SetWindowPos(Window, nullptr, 0, 0, Bounds.right - Bounds.left, Line,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TNativeLabel::ShowCaption() {

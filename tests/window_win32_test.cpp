@@ -1,0 +1,136 @@
+// What only the Win32 backend has: the labels in the font Wine gives the
+// Chinese captions once SimSun is replaced, as its README advises, and the
+// program's icon on every window.
+#include "FormTesting.h"
+#include "FormsBackend.h"
+#include "Unit1.h"
+#include "Win32Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+using namespace dblist;
+
+namespace {
+
+// The 8-point font of the form at 96 dpi, in the face Wine draws the
+// captions in under zh-CN with the font replacement.
+class TReplacementFont {
+  public:
+    explicit TReplacementFont(const wchar_t* face = L"Noto Sans CJK SC")
+        : Font(::CreateFontW(-::MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {}
+    ~TReplacementFont() { ::DeleteObject(Font); }
+    TReplacementFont(const TReplacementFont&) = delete;
+    TReplacementFont& operator=(const TReplacementFont&) = delete;
+    HFONT Font;
+};
+
+class Win32WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Form = std::make_unique<TForm1>();
+        ShowAndActivate(*Form);
+        FormFont = NativeFormOf(*Form).Font;
+    }
+    // Gives every control of the form the font, as a new DPI does.
+    void UseFont(HFONT font) {
+        TNativeForm& Native = NativeFormOf(*Form);
+        Native.Font = font;
+        for (TLabel* Label : Labels())
+            PlaceNative(Label->Native());
+    }
+    std::vector<TLabel*> Labels() const { return {Form->Label1, Form->Label2, Form->Label3}; }
+    // The form's own font back, before the test's goes.
+    void TearDown() override {
+        UseFont(FormFont);
+        Form.reset();
+    }
+
+    std::unique_ptr<TForm1> Form;
+    HFONT FormFont = nullptr;
+};
+
+// In a font whose line is taller than the stored 13 pixels, each label is
+// as tall as the line, so that descenders and underscores show; it stays
+// where the layout puts it, and the labels 24 pixels apart do not meet.
+TEST_F(Win32WindowTest, LabelIsAsTallAsItsFontsLine) {
+    const TReplacementFont Tall;
+    UseFont(Tall.Font);
+    int Bottom = 0;
+    for (TLabel* Label : Labels()) {
+        const int Line = LineHeight(*Label);
+        ASSERT_GT(Line, 13) << "the replacement font's line is taller than the stored height";
+        const TScreenRect Bounds = ScreenBounds(*Label);
+        EXPECT_EQ(Bounds.Height, Line);
+        EXPECT_EQ(Bounds.Left, ClientScreenBounds(*Form->GroupBox1).Left + 96);
+        EXPECT_GE(Bounds.Top, Bottom);
+        Bottom = Bounds.Bottom();
+    }
+}
+
+// A caption of two scripts, the Chinese prefix and a Latin name, shortened
+// to fit: drawn as the label draws it, the text fits its label and ends with
+// the name's extension.
+TEST_F(Win32WindowTest, MixedCaptionShortenedFitsItsLabelAndKeepsTheExtension) {
+    const TReplacementFont Tall, Latin(L"Tahoma");
+    const std::string Name = std::string(80 - 8, 'x') + "_end.bin";
+    for (const HFONT Font : {FormFont, Tall.Font, Latin.Font}) {
+        UseFont(Font);
+        Form->Label1->SetCaption("文件名:" + Name);
+        const std::string Shown = ShownText(*Form->Label1);
+        SCOPED_TRACE(Shown);
+        EXPECT_NE(Shown, Form->Label1->Caption());
+        EXPECT_TRUE(Shown.starts_with("文件名:x"));
+        EXPECT_TRUE(Shown.ends_with("_end.bin"));
+        EXPECT_LE(TextWidth(*Form->Label1, Shown), ScreenBounds(*Form->Label1).Width);
+    }
+}
+
+// The icon a window shows in its title bar.
+HICON IconOf(HWND window) {
+    return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+}
+
+// The message boxes, plain and for errors, show the program's icon in their
+// title bars, as the form does.
+TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
+    Application->SetIcon("dblist");
+    ShowAndActivate(*Form);
+    ASSERT_NE(IconOf(WindowOf(*Form)), nullptr);
+    for (const TMessageKind Kind : {TMessageKind::Plain, TMessageKind::Error}) {
+        const std::wstring Caption = L"dblist icon test";
+        HICON Shown = nullptr;
+        bool Found = false;
+        // The box is modal: a timer on this thread looks at it and closes it.
+        static thread_local std::function<void()> Look;
+        Look = [&] {
+            HWND Box = ::FindWindowW(L"#32770", Caption.c_str());
+            if (Box == nullptr)
+                return;
+            Found = true;
+            Shown = IconOf(Box);
+            ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
+        };
+        const UINT_PTR Timer =
+            ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { Look(); });
+        ShowNativeMessage(Kind, "dblist icon test", "text");
+        ::KillTimer(nullptr, Timer);
+        EXPECT_TRUE(Found);
+        EXPECT_NE(Shown, nullptr);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    TApplication App(argc, argv);
+    return RUN_ALL_TESTS();
+}
