@@ -30,8 +30,9 @@ void Print(std::FILE* stream, std::string_view text) {
 void Answer(std::string_view text) {
     if (WriteConsoleText(stdout, text))
         return;
+    const std::string Bytes = StandardTextBytes(text);
     const auto Output = HostFileSystem().StandardOutput();
-    Output->Write({text.data(), text.size()});
+    Output->Write({Bytes.data(), Bytes.size()});
     Output->Close();
 }
 

@@ -14,4 +14,8 @@ bool WriteConsoleText(std::FILE*, std::string_view) {
     return false;
 }
 
+std::string StandardTextBytes(std::string_view text) {
+    return std::string(text);
+}
+
 } // namespace dblist

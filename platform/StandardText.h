@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace dblist {
@@ -15,5 +16,9 @@ void WriteStandardText(std::FILE* stream, std::string_view text);
 // a Windows console, which reads bytes in a code page of its own; returns
 // false, having written nothing, for anything else.
 bool WriteConsoleText(std::FILE* stream, std::string_view text);
+
+// The bytes UTF-8 text takes in a pipe or file, where WriteStandardText
+// puts it: on Windows its lines end in CR LF.
+std::string StandardTextBytes(std::string_view text);
 
 } // namespace dblist

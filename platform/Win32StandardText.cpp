@@ -35,4 +35,15 @@ void WriteStandardText(std::FILE* stream, std::string_view text) {
     std::fflush(stream);
 }
 
+std::string StandardTextBytes(std::string_view text) {
+    std::string Bytes;
+    Bytes.reserve(text.size() + text.size() / 32);
+    for (const char Char : text) {
+        if (Char == '\n')
+            Bytes += '\r';
+        Bytes += Char;
+    }
+    return Bytes;
+}
+
 } // namespace dblist
