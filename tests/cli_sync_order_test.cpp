@@ -61,7 +61,8 @@ TEST_F(CliSyncOrderTest, PartSyncedThenRenamedThenItsFolderSynced) {
         "/usr/bin/strace",
         {"-f", "-o", File("trace"), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat",
          PathText(ProgramBeside("dblist-cli")), File("a.bin"), Listing},
-        Folder, {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
+        // LeakSanitizer cannot run under ptrace.
+        Folder, {"LC_ALL=C", "SOURCE_DATE_EPOCH", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Err;
     const std::vector<TCall> Calls = CallsIn(ReadText(Path("trace")));
 
