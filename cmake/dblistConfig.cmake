@@ -179,6 +179,7 @@ function(_dblist_check_options caller)
   if(NOT result EQUAL 0)
     # dblist-cli's first line says what is wrong; the usage follows it.
     string(REGEX MATCH "^[^\n]*" reason "${errors}")
+    string(REGEX REPLACE "^dblist-cli: " "" reason "${reason}")
     list(JOIN ARGN " " options)
     message(FATAL_ERROR "${caller}: dblist-cli refuses ${options}: ${reason}")
   endif()
