@@ -42,8 +42,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 #   extern const unsigned char NAME[];
 #   extern const unsigned int NAME_len;
 # Call it in the folder that adds <target>. The object is for the machine
-# the target's compiler builds for: CMAKE_C_COMPILER_TARGET (else
-# CMAKE_CXX_COMPILER_TARGET) when set, else what the compiler says with
+# the project's C compiler (else its C++ compiler) builds for: its
+# CMAKE_<LANG>_COMPILER_TARGET when set, else what it says with
 # -dumpmachine, or for MSVC its architecture; a cross toolchain file's
 # compiler counts as any other. A machine that dblist-cli writes no objects
 # for stops the configuration; TARGET names one instead (as --target does),
@@ -55,7 +55,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # In a cross build dblist-cli is the build machine's program, while the
 # toolchain file may confine find_package() to the target's root
 # (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY): set dblist_DIR to the installed
-# lib/cmake/dblist, which find_package() takes as it is.
+# lib/cmake/dblist (/usr/lib/cmake/dblist from the Debian package), which
+# find_package() takes as it is.
 
 # The path of dblist-cli, to run it at configure time.
 function(_dblist_cli_path variable)
@@ -91,7 +92,7 @@ function(_dblist_object_machine triple variable)
   endif()
   if(triple MATCHES "-(mingw32|windows-gnu)")
     set(machine ${processor}-w64-mingw32)
-  elseif(triple MATCHES "-windows(-msvc)?$")
+  elseif(triple MATCHES "-windows(-msvc|$)")
     set(machine ${processor}-pc-windows-msvc)
   elseif(triple MATCHES "-(apple|darwin|macos)")
     set(machine ${processor}-apple-darwin)
@@ -259,15 +260,15 @@ function(dblist_add_object target)
   endif()
   if(NOT DEFINED arg_OBJECT)
     if(DEFINED arg_NAME)
-      set(stem "${arg_NAME}")
+      set(file_name "${arg_NAME}")
     else()
-      cmake_path(GET arg_SOURCE FILENAME stem)
+      cmake_path(GET arg_SOURCE FILENAME file_name)
     endif()
     set(extension .o)
     if(arg_TARGET MATCHES "-(mingw32|windows)")
       set(extension .obj)
     endif()
-    set(arg_OBJECT "dblist/${target}/${stem}${extension}")
+    set(arg_OBJECT "dblist/${target}/${file_name}${extension}")
   endif()
   cmake_path(ABSOLUTE_PATH arg_OBJECT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
              OUTPUT_VARIABLE object)
