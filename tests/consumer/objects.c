@@ -9,7 +9,7 @@ extern const unsigned int obj_payload_len;
 extern const unsigned char obj_part[];
 extern const unsigned int obj_part_len;
 
-static void print(const unsigned char *data, unsigned int length) {
+static void print(const unsigned char* data, unsigned int length) {
     printf("%u ", length);
     for (unsigned int at = 0; at < length; ++at)
         printf("%02x", data[at]);
