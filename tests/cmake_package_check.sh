@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks the CMake package there:
-# its files, and which versions find_package(dblist VERSION) accepts: any of
-# the same major version up to the installed one, as CMake's own packages do.
+# its files; which versions find_package(dblist VERSION) accepts: any of
+# the same major version up to the installed one, as CMake's own packages
+# do; and that calls with options dblist-cli refuses, or that cannot work,
+# stop the configuration with the reason rather than fail the build.
 # Usage: cmake_package_check.sh BUILD-FOLDER VERSION
 set -uo pipefail
 build=$1 version=$2
@@ -46,5 +48,57 @@ for case in "${cases[@]}"; do
   if found "$requested"; then got=yes; else got=no; fi
   check "find_package(dblist $requested) finds $version: $expected" test "$got" = "$expected"
 done
+
+# Calls the package refuses, each at configure time with the reason: a
+# project of one call, beside a program in a folder of its own.
+refused() { # the call, the text the error must hold, and cmake's arguments
+  local project=$work/refusing call=$1 reason=$2
+  shift 2
+  mkdir -p "$project/sub"
+  cat >"$project/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(refusing C)
+find_package(dblist CONFIG REQUIRED PATHS "$prefix" NO_DEFAULT_PATH)
+file(WRITE \${CMAKE_BINARY_DIR}/data.bin "data")
+add_subdirectory(sub)
+add_executable(program main.c)
+$call
+EOF
+  echo "int main(void) { return 0; }" >"$project/main.c"
+  echo "add_executable(other ../main.c)" >"$project/sub/CMakeLists.txt"
+  rm -rf "$work/refused"
+  ! cmake -S "$project" -B "$work/refused" "$@" >"$work/refused.log" 2>&1 &&
+    grep -q "Configuring incomplete" "$work/refused.log" &&
+    tr -s ' \n' ' ' <"$work/refused.log" | grep -qF -- "$reason" ||
+    { cat "$work/refused.log"; return 1; }
+}
+data='SOURCE ${CMAKE_BINARY_DIR}/data.bin'
+# call                                                          | the reason given
+refusals=(
+  "dblist_add_listing(x.inc $data FORMAT bogus)                   | not 'bogus'"
+  "dblist_add_listing(x.o $data FORMAT object TARGET vax-dec)     | --target takes x86_64-linux-gnu"
+  "dblist_add_object(program $data TARGET sparc64-linux-gnu)      | not 'sparc64-linux-gnu'"
+  "dblist_add_listing(x.inc $data COLUMNS 0)                      | --columns takes 1 to 256"
+  "dblist_add_listing(x.c $data FORMAT c TARGET x86_64-linux-gnu) | -f c writes text"
+  "dblist_add_object(program $data NAME 1st)                      | '1st' is not an identifier"
+  "dblist_add_object(other $data)                                 | call dblist_add_object there"
+  "dblist_add_object(nothing $data)                               | no target named nothing"
+  "dblist_add_object(program)                                     | SOURCE <file> is required"
+  "dblist_add_object(program $data COLUMNS 4)                     | unknown arguments: COLUMNS;4"
+)
+for case in "${refusals[@]}"; do
+  IFS='|' read -r call reason <<<"$case"
+  read -r call <<<"$call"
+  read -r reason <<<"$reason"
+  check "$call is refused at configure time: $reason" refused "$call" "$reason"
+done
+# A compiler for a machine dblist-cli writes no objects for: Clang's target
+# for soft-float ARM, whose programs cannot link here (libraries only).
+if command -v clang-14 >/dev/null; then
+  check "an object for Clang's soft-float ARM is refused at configure time" \
+    refused "dblist_add_object(program $data)" "not 'arm-linux-gnueabi'" \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=arm-linux-gnueabi \
+    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+fi
 
 report "CMake package check"

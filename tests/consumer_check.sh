@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and builds the consumer project in
 # tests/consumer against it, with CMake and a generator or with Meson, then
-# runs it: it must write the embedded file and its slice, listed into a
-# subfolder. After the source changes, a rebuild must embed the new bytes;
-# a changed dblist-cli must write the listings again. With CMake,
-# SOURCE_DATE_EPOCH set at configure time must reach the header, and a
-# program built from the file's C and NASM modules must write it twice.
+# runs its programs: the NASM one must write the embedded file and its
+# slice, listed into a subfolder, and the one linked with the objects print
+# both, the file's data aligned. After the source changes, a rebuild must
+# embed the new bytes; a changed dblist-cli must write the listings and the
+# objects again, and a build with nothing changed must leave every output
+# be. With CMake, SOURCE_DATE_EPOCH set at configure time must reach the
+# header, and a program built from the file's C and NASM modules must write
+# it twice.
 # Usage: consumer_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
 set -uo pipefail
 build=$1 builder=$2
@@ -22,6 +25,15 @@ output_matches() {
     { cat "$payload"; head -c 19 "$payload" | tail -c +4; } >"$work/want" &&
     cmp -s "$work/got" "$work/want"
 }
+# The objects program's lines: the file and its slice, each as its length
+# and bytes in hexadecimal, and whether the file's data is aligned.
+objects_match() {
+  "$out/objects" >"$work/got" &&
+    head -c 19 "$payload" | tail -c +4 >"$work/part.bin" &&
+    { hex_line "$payload" && hex_line "$work/part.bin" && echo "aligned 1"; } >"$work/want" &&
+    cmp -s "$work/got" "$work/want"
+}
+hex_line() { echo "$(wc -c <"$1") $(od -An -v -tx1 "$1" | tr -d ' \n')"; }
 modules_match() {
   "$out/modules" >"$work/got" && cat "$payload" "$payload" >"$work/want" &&
     cmp -s "$work/got" "$work/want"
@@ -40,6 +52,7 @@ fi
 
 rebuild
 check "the program writes the file and its slice" output_matches
+check "the program linked with the objects prints the file and its slice" objects_match
 if [ "$builder" != meson ]; then
   check "SOURCE_DATE_EPOCH set at configure time reaches the header" \
     grep -q "Generate Date: 06/15/26 08:29:41" "$out/payload.inc"
@@ -49,16 +62,25 @@ fi
 head -c 77 /dev/urandom >"$payload"
 rebuild
 check "a changed source is embedded again" output_matches
+check "... in the objects too" objects_match
 [ "$builder" = meson ] || check "... in the modules too" modules_match
 
 touch "$prefix/bin/dblist-cli"
 touch "$work/before"
 rebuild
-for listing in payload.inc gen/part.inc; do
+# What the build writes from the file, and the programs it links.
+if [ "$builder" = meson ]; then
+  objects=(obj_payload.o obj_part.o)
+else
+  objects=(dblist/objects/obj_payload.o dblist/objects/obj_part.o)
+fi
+for listing in payload.inc gen/part.inc "${objects[@]}"; do
   check "a changed dblist-cli writes $listing again" test "$out/$listing" -nt "$work/before"
 done
 touch "$work/before"
 rebuild
-check "... and an unchanged build leaves it be" test ! "$out/payload.inc" -nt "$work/before"
+for output in payload.inc gen/part.inc "${objects[@]}" consumer objects; do
+  check "... and an unchanged build leaves $output be" test ! "$out/$output" -nt "$work/before"
+done
 
 report "consumer check ($builder)"
