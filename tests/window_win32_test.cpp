@@ -96,6 +96,13 @@ HICON IconOf(HWND window) {
     return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
 }
 
+// What a timer on the test's thread does while a modal box runs. A timer
+// procedure is stdcall on 32-bit Windows, which no lambda converts to.
+thread_local std::function<void()> Look;
+void CALLBACK LookOnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    Look();
+}
+
 // The message boxes, plain and for errors, show the program's icon in their
 // title bars, as the form does.
 TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
@@ -107,7 +114,6 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
         HICON Shown = nullptr;
         bool Found = false;
         // The box is modal: a timer on this thread looks at it and closes it.
-        static thread_local std::function<void()> Look;
         Look = [&] {
             HWND Box = ::FindWindowW(L"#32770", Caption.c_str());
             if (Box == nullptr)
@@ -116,8 +122,7 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
             Shown = IconOf(Box);
             ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
         };
-        const UINT_PTR Timer =
-            ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { Look(); });
+        const UINT_PTR Timer = ::SetTimer(nullptr, 0, 50, LookOnTimer);
         ShowNativeMessage(Kind, "dblist icon test", "text");
         ::KillTimer(nullptr, Timer);
         EXPECT_TRUE(Found);
