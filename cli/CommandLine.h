@@ -46,5 +46,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::optional<std::string>& sourceDateEpoch);
 
 extern const char UsageText[];
+// What follows a usage error's one line, as in coreutils.
+inline constexpr char UsageHint[] = "Try 'dblist-cli --help' for more information.\n";
 
 } // namespace dblist

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         }
         return EXIT_SUCCESS;
     } catch (const EUsageError& Error) {
-        Print(stderr, "dblist-cli: " + EscapedForTerminal(Error.what()) + "\n\n" + UsageText);
+        Print(stderr, "dblist-cli: " + EscapedForTerminal(Error.what()) + "\n" + UsageHint);
         return 2;
     } catch (const EInOutError& Error) {
         ReportFailure(Error);

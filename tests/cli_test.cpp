@@ -430,7 +430,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(Result.ExitCode, 2) << Case.Complaint;
         EXPECT_NE(Result.Err.find("dblist-cli: " + Case.Complaint), std::string::npos)
             << Result.Err;
-        EXPECT_TRUE(TextLines(Result.Err).ends_with(std::string("\n\n") + UsageText)) << Result.Err;
+        // The complaint's one line and where to read more; the usage is --help's.
+        EXPECT_TRUE(TextLines(Result.Err).ends_with(std::string("\n") + UsageHint)) << Result.Err;
+        EXPECT_EQ(std::count(Result.Err.begin(), Result.Err.end(), '\n'), 2) << Result.Err;
         EXPECT_EQ(Result.Out, "");
     }
 }
