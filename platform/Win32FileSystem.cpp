@@ -41,11 +41,26 @@ std::string SystemMessage(DWORD error) {
     return Utf8FromWide(Text);
 }
 
+// The folder a path's file would be in: what is before its last separator.
+std::string FolderOf(const std::string& path) {
+    const auto Separator = path.find_last_of("\\/");
+    return Separator == std::string::npos ? "." : path.substr(0, Separator);
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD Attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 } // namespace
 
+// A missing folder is named: the system's words alone do not say which.
 [[noreturn]] void RaiseLastError(const std::string& path) {
     const DWORD Error = ::GetLastError();
-    throw EInOutError::FromSystem(CodeFromError(Error), path, SystemMessage(Error));
+    std::string Reason = SystemMessage(Error);
+    if (Error == ERROR_PATH_NOT_FOUND && !IsFolder(FolderOf(path)))
+        Reason += ": the folder " + FolderOf(path) + " does not exist";
+    throw EInOutError::FromSystem(CodeFromError(Error), path, std::move(Reason));
 }
 
 void THandle::Close() {

@@ -221,6 +221,25 @@ TEST_F(Win32FilesTest, FullDiskReadsDiskFull) {
     ExpectFailures({{"full disk", File("a.bin"), Full, 101, "Disk full", Full, false}});
 }
 
+TEST_F(Win32FilesTest, AMissingFolderIsNamedBesideTheSystemsReason) {
+    WriteBytes(Path("a.bin"), {1});
+    const struct {
+        const char* What;
+        std::string Source, Listing, Folder;
+    } Cases[] = {
+        {"source", File("no\\a.bin"), File("out.asm"), File("no")},
+        {"listing", File("a.bin"), File("no\\more\\out.asm"), File("no\\more")},
+    };
+    for (const auto& Case : Cases) {
+        const EInOutError Error =
+            RaisedBy([&] { WriteListing(Case.Source, Case.Listing, FixedClock()); });
+        EXPECT_EQ(Error.ErrorCode(), ErrorPathNotFound) << Case.What;
+        EXPECT_TRUE(
+            Error.SystemReason().ends_with(": the folder " + Case.Folder + " does not exist"))
+            << Case.What << ": " << Error.SystemReason();
+    }
+}
+
 TEST_F(Win32FilesTest, NulDeviceTakesTheListing) {
     WriteBytes(Path("a.bin"), CountingBytes(4001));
     WriteListing(File("a.bin"), "NUL", FixedClock());
