@@ -108,11 +108,48 @@ FormatRunsAvx512(const TLineTemplate& run, const std::uint8_t* bytes, std::size_
     return out;
 }
 
+// Octal digits of a group's 32 source bytes in three planes, the two most
+// significant digits' in one table and the least significant's in the other,
+// from which one two-table permute a window picks as for hexadecimal.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) char*
+FormatOctalRunsAvx512(const TLineTemplate& run, const std::uint8_t* bytes, std::size_t runs,
+                      char* out) {
+    const TTables Run(run);
+    const __m512i Zero = _mm512_set1_epi8('0');
+    const __m512i Two = _mm512_set1_epi8(3), Three = _mm512_set1_epi8(7);
+    for (; runs > 0; --runs, bytes += Run.Bytes, out += Run.Text)
+        for (std::size_t First = 0, Group = 0; First < Run.Windows;
+             First += Run.GroupWindows, ++Group) {
+            const __m512i Source = _mm512_maskz_loadu_epi8(0xFFFFFFFF, bytes + Run.Sources[Group]);
+            const __m512i Top =
+                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(Source, 6), Two), Zero);
+            const __m512i Middle =
+                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(Source, 3), Three), Zero);
+            const __m512i Bottom = _mm512_or_si512(_mm512_and_si512(Source, Three), Zero);
+            // The low halves of both: Top's then Middle's 32 digits.
+            const __m512i Upper =
+                _mm512_maskz_shuffle_i64x2(static_cast<__mmask8>(0xFF), Top, Middle, 0x44);
+            const std::size_t End = std::min(First + Run.GroupWindows, Run.Windows);
+            for (std::size_t Window = First; Window < End; ++Window) {
+                const __m512i Text = _mm512_mask2_permutex2var_epi8(
+                    Upper, _mm512_load_si512(At<__m512i>(Run.Indexes, 64 * Window)),
+                    Run.DigitMasks[Window], Bottom);
+                _mm512_storeu_si512(out + 64 * Window, Text);
+            }
+        }
+    return out;
+}
+
 constexpr TLineKernel Ssse3Kernel{
-    "ssse3", {16, 1, 8, 1, TWindowShape::Interleaved}, FormatRunsSsse3};
-constexpr TLineKernel Avx2Kernel{"avx2", {32, 2, 8, 1, TWindowShape::Interleaved}, FormatRunsAvx2};
-constexpr TLineKernel Avx512Kernel{
-    "avx512vbmi", {64, 1, 64, 8, TWindowShape::Split}, FormatRunsAvx512};
+    "ssse3", {16, 1, 8, 8, 1, TWindowShape::Interleaved}, FormatRunsSsse3};
+constexpr TLineKernel Avx2Kernel{
+    "avx2", {32, 2, 8, 8, 1, TWindowShape::Interleaved}, FormatRunsAvx2};
+constexpr TWindowShape Avx512OctalShape{64, 1, 32, 32, 8, TWindowShape::Split};
+constexpr TLineKernel Avx512Kernel{"avx512vbmi",
+                                   {64, 1, 64, 64, 8, TWindowShape::Split},
+                                   FormatRunsAvx512,
+                                   &Avx512OctalShape,
+                                   FormatOctalRunsAvx512};
 
 } // namespace
 
