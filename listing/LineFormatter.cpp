@@ -39,17 +39,25 @@ struct TLineSizes {
     std::size_t FirstStartSize, StartSize, SeparatorSize, EndSize, Step;
 };
 
-// The template of a spelling for a kernel, or none where the kernel cannot
-// write it.
-std::optional<TLineTemplate> KernelTemplate(const TLineSpelling& spelling, std::size_t columns,
-                                            const TLineKernel* kernel) {
+// The template of a spelling for a kernel and the runs that write it, from
+// the kernel's first way that can; none where no way can.
+struct TKernelLines {
+    TLineTemplate Template;
+    TFormatRuns* FormatRuns;
+};
+std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size_t columns,
+                                        const TLineKernel* kernel) {
     if (kernel == nullptr)
         return std::nullopt;
-    const TWindowShape* const Shape =
-        spelling.Digits == TLineDigits::Octal ? kernel->OctalShape : &kernel->Shape;
-    if (Shape == nullptr)
-        return std::nullopt;
-    return CompileLineTemplate(spelling, columns, *Shape);
+    for (std::size_t Way = 0; Way < kernel->WayCount; ++Way) {
+        const TKernelWay& Kernel = kernel->Ways[Way];
+        if (Kernel.Digits != spelling.Digits)
+            continue;
+        if (std::optional<TLineTemplate> Template =
+                CompileLineTemplate(spelling, columns, Kernel.Shape))
+            return TKernelLines{std::move(*Template), Kernel.FormatRuns};
+    }
+    return std::nullopt;
 }
 
 // A spelling compiled for its columns: the sizes of its pieces, the table of
@@ -62,11 +70,8 @@ struct TCompiledLines {
           TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           TextEnd(spelling.TextEnd), Table(spelling),
           TailTable(spelling.Tail != nullptr ? *spelling.Tail : spelling),
-          Template(KernelTemplate(spelling, columns, kernel)),
-          Kernel(Template.has_value() ? kernel : nullptr),
-          FormatRuns(Kernel == nullptr                       ? nullptr
-                     : spelling.Digits == TLineDigits::Octal ? Kernel->FormatOctalRuns
-                                                             : Kernel->FormatRuns) {}
+          KernelName(kernel != nullptr ? kernel->Name : "table"),
+          Kernel(KernelLines(spelling, columns, kernel)) {}
 
     // A line that is not the text's first, of count bytes, and of its short
     // end, if any, on a line of its own.
@@ -89,9 +94,8 @@ struct TCompiledLines {
     TLineSizes Sizes, TailSizes;
     std::string TextEnd;
     TLineTable Table, TailTable;
-    std::optional<TLineTemplate> Template;
-    const TLineKernel* Kernel;
-    TFormatRuns* FormatRuns;
+    const char* KernelName;
+    std::optional<TKernelLines> Kernel;
 };
 
 } // namespace detail
@@ -157,8 +161,8 @@ char* WriteShortLine(const TCompiledLines& lines, const std::uint8_t* bytes, std
 [[gnu::noinline]] char* WriteWholeLinesByKernel(const TCompiledLines& lines,
                                                 const std::uint8_t* bytes, std::size_t lineCount,
                                                 char* out) {
-    const detail::TLineTemplate& Template = *lines.Template;
-    detail::TFormatRuns* const FormatRuns = lines.FormatRuns;
+    const detail::TLineTemplate& Template = lines.Kernel->Template;
+    detail::TFormatRuns* const FormatRuns = lines.Kernel->FormatRuns;
     const std::size_t Count = lineCount * lines.Columns;
     const std::size_t Runs = Count / Template.Bytes;
     const std::size_t Direct =
@@ -193,7 +197,7 @@ char* WriteShortLine(const TCompiledLines& lines, const std::uint8_t* bytes, std
 // never touches their stack.
 char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t lineCount,
                       char* out) {
-    if (lines.Kernel == nullptr)
+    if (!lines.Kernel)
         return lines.Table.WriteLines(bytes, lineCount, lines.Columns, out);
     return WriteWholeLinesByKernel(lines, bytes, lineCount, out);
 }
@@ -216,7 +220,7 @@ std::size_t TLineFormatter::Columns() const {
 }
 
 const char* TLineFormatter::KernelName() const {
-    return Compiled->Kernel != nullptr ? Compiled->Kernel->Name : "table";
+    return Compiled->Kernel ? Compiled->KernelName : "table";
 }
 
 std::int64_t TLineFormatter::TextSize(std::int64_t count) const {

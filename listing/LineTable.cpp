@@ -1,5 +1,6 @@
 #include "LineTable.h"
 
+#include <bit>
 #include <cstring>
 
 namespace dblist::detail {
@@ -20,29 +21,39 @@ std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
 }
 
 // The sixteen hexadecimal digits of the 64-bit little-endian number in
-// bytes, most significant first, in either case by letterGap.
+// bytes, most significant first, in either case by letterGap: the number's
+// bytes in the order they are written, each spread to two lanes of a
+// 64-bit word, high nibble first, then turned into characters at once.
 [[gnu::always_inline]] inline void PutQuadDigits(const std::uint8_t* bytes, std::uint64_t letterGap,
                                                  char* out) {
-    // Each half's eight nibbles spread to a byte each, the most significant
-    // in the highest byte.
-    const auto Spread = [](std::uint64_t half) {
-        half = (half & 0xFFFF0000u) << 16 | (half & 0xFFFFu);
-        half = (half & 0x0000FF000000FF00u) << 8 | (half & 0x000000FF000000FFu);
-        return (half & 0x00F000F000F000F0u) << 4 | (half & 0x000F000F000F000Fu);
-    };
+    std::uint64_t Number;
+    std::memcpy(&Number, bytes, 8);
+    // The bytes in the order they are written, most significant first.
+    Number = __builtin_bswap64(Number);
     const auto Ascii = [letterGap](std::uint64_t nibbles) {
         const std::uint64_t Letters = (nibbles + 0x0606060606060606u) >> 4 & 0x0101010101010101u;
         return nibbles + 0x3030303030303030u + Letters * letterGap;
     };
-    const auto Half = [bytes](std::size_t from) {
-        return std::uint64_t{bytes[from]} | std::uint64_t{bytes[from + 1]} << 8 |
-               std::uint64_t{bytes[from + 2]} << 16 | std::uint64_t{bytes[from + 3]} << 24;
+    // Four bytes to eight nibbles, both in memory order: each byte to a
+    // 16-bit lane of its own, its high nibble in the lane's first byte in
+    // memory, its low nibble in the other.
+    const auto Spread = [](std::uint32_t four) {
+        std::uint64_t Lanes = four;
+        Lanes = (Lanes | Lanes << 16) & 0x0000FFFF0000FFFFu;
+        Lanes = (Lanes | Lanes << 8) & 0x00FF00FF00FF00FFu;
+        const std::uint64_t High = Lanes >> 4 & 0x000F000F000F000Fu,
+                            Low = Lanes & 0x000F000F000F000Fu;
+        if constexpr (std::endian::native == std::endian::little)
+            return High | Low << 8;
+        else
+            return High << 8 | Low;
     };
-    const std::uint64_t High = Ascii(Spread(Half(4))), Low = Ascii(Spread(Half(0)));
-    for (std::size_t At = 0; At < 8; ++At) {
-        out[At] = static_cast<char>(High >> (56 - 8 * At));
-        out[8 + At] = static_cast<char>(Low >> (56 - 8 * At));
-    }
+    std::uint32_t First, Second;
+    std::memcpy(&First, &Number, 4);
+    std::memcpy(&Second, reinterpret_cast<const char*>(&Number) + 4, 4);
+    const std::uint64_t High = Ascii(Spread(First)), Low = Ascii(Spread(Second));
+    std::memcpy(out, &High, 8);
+    std::memcpy(out + 8, &Low, 8);
 }
 
 } // namespace

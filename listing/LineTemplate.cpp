@@ -92,6 +92,7 @@ std::size_t GroupWindows(const std::vector<TByteSpan>& laneSpans, const TWindowS
 
 std::optional<TLineTemplate> CompileLineTemplate(const TLineSpelling& spelling, std::size_t columns,
                                                  TWindowShape shape) {
+    // Three planes of octal digits have no interleaved order.
     if (spelling.Digits == TLineDigits::Octal && shape.Indexing == TWindowShape::Interleaved)
         return std::nullopt;
     const std::vector<TLineCell> Cells = LineCells(spelling, columns);
@@ -137,9 +138,12 @@ std::optional<TLineTemplate> CompileLineTemplate(const TLineSpelling& spelling, 
 
     Run.IndexLines.resize((Run.Windows * shape.Width + 63) / 64);
     Run.ConstantLines.resize(Run.IndexLines.size());
+    if (shape.TwoTables)
+        Run.HighIndexLines.resize(Run.IndexLines.size());
     Run.DigitMasks.assign(Run.Windows, 0);
     std::uint8_t* const Indexes = Run.IndexLines.front().Bytes;
     std::uint8_t* const Constants = Run.ConstantLines.front().Bytes;
+    std::uint8_t* const HighIndexes = shape.TwoTables ? Run.HighIndexLines.front().Bytes : nullptr;
     for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At) {
         const TLineCell Cell = CellAt(At);
         const std::size_t Window = At / shape.Width, Lane = At % shape.Width / LaneWidth;
@@ -147,10 +151,17 @@ std::optional<TLineTemplate> CompileLineTemplate(const TLineSpelling& spelling, 
             Cell.Byte - Run.Sources[Window / Run.GroupWindows * shape.Lanes + Lane];
         if (Cell.Kind == TLineCell::Constant) {
             const auto Character = static_cast<std::uint8_t>(Cell.Character);
-            Indexes[At] = shape.Indexing == TWindowShape::Interleaved ? 0x80 : Character;
+            Indexes[At] = shape.Indexing != TWindowShape::Split ? 0x80 : Character;
+            if (HighIndexes != nullptr)
+                HighIndexes[At] = 0x80;
             Constants[At] = Character;
-        } else if (shape.Indexing == TWindowShape::Interleaved) {
-            Indexes[At] = static_cast<std::uint8_t>(2 * Byte + Cell.Plane);
+        } else if (shape.Indexing != TWindowShape::Split) {
+            const std::size_t Index = shape.Indexing == TWindowShape::Interleaved
+                                          ? 2 * Byte + Cell.Plane
+                                          : Cell.Plane * shape.HexBytes + Byte;
+            Indexes[At] = static_cast<std::uint8_t>(Index < 16 ? Index : 0x80);
+            if (HighIndexes != nullptr)
+                HighIndexes[At] = static_cast<std::uint8_t>(Index < 16 ? 0x80 : Index - 16);
         } else {
             Indexes[At] = static_cast<std::uint8_t>(Cell.Plane * shape.HexBytes + Byte);
             Run.DigitMasks[Window] |= std::uint64_t{1} << (At % shape.Width);

@@ -24,11 +24,16 @@ namespace dblist::detail {
 // bytes may need more than a lane shows.
 struct TWindowShape {
     // Interleaved: a lane's digits in order, high, low, high, low ..., and
-    // each constant apart. Split: the high digits, then the low digits, and
-    // a constant where its character goes.
-    enum TIndexing { Interleaved, Split };
+    // each constant apart. Planar: the digits of each plane (octal digits,
+    // most significant first) after the last's, each constant apart. Split:
+    // the high digits, then the low digits, and a constant where its
+    // character goes.
+    enum TIndexing { Interleaved, Planar, Split };
     std::size_t Width, Lanes, HexBytes, LoadBytes, MaxGroupWindows;
     TIndexing Indexing;
+    // Interleaved and planar: the digits are two tables of 16, the first 16
+    // and the rest, which a window picks from by two indexes.
+    bool TwoTables = false;
 };
 
 struct alignas(64) TCacheLine {
@@ -44,19 +49,24 @@ struct TLineTemplate {
     std::size_t LoadEnd = 0;
     // For each lane of each group, its first byte, counted from the run's.
     std::vector<std::uint32_t> Sources;
-    // Width bytes for each window. Interleaved: for each character, the
-    // index of its digit among its lane's, or 0x80 for a constant; and the
-    // constant, or 0 for a digit. Split: the index of its digit, HexBytes
+    // Width bytes for each window. Interleaved and planar: for each
+    // character, the index of its digit among its lane's, or 0x80 for a
+    // constant; with two tables, the index in the first, or 0x80, and in
+    // HighIndexLines the index in the second, or 0x80. Then the constant,
+    // or 0 for a digit. Split: the index of its digit, HexBytes
     // for each plane before its own (high digits, then low; or octal digits
     // from the most significant) and then its byte from the lane's first,
     // or the constant itself.
-    std::vector<TCacheLine> IndexLines, ConstantLines;
+    std::vector<TCacheLine> IndexLines, HighIndexLines, ConstantLines;
     // Split: for each window, a bit for each character that is a digit.
     std::vector<std::uint64_t> DigitMasks;
     // The sixteen digits in the spelling's case.
     alignas(16) std::array<char, 16> Digits{};
 
     const std::uint8_t* Indexes() const { return IndexLines.front().Bytes; }
+    const std::uint8_t* HighIndexes() const {
+        return HighIndexLines.empty() ? nullptr : HighIndexLines.front().Bytes;
+    }
     const std::uint8_t* Constants() const { return ConstantLines.front().Bytes; }
 };
 
@@ -78,14 +88,18 @@ std::optional<TLineTemplate> CompileLineTemplate(const TLineSpelling& spelling, 
 using TFormatRuns = char*(const TLineTemplate& run, const std::uint8_t* bytes, std::size_t runs,
                           char* out);
 
-// A kernel's shape and runs for hexadecimal digits, and for octal ones
-// where it writes them.
-struct TLineKernel {
-    const char* Name;
+// A way a kernel writes lines of some digits: its shape and its runs.
+struct TKernelWay {
+    TLineDigits Digits;
     TWindowShape Shape;
     TFormatRuns* FormatRuns;
-    const TWindowShape* OctalShape = nullptr;
-    TFormatRuns* FormatOctalRuns = nullptr;
+};
+
+// A kernel's ways, the first that can write a spelling taken.
+struct TLineKernel {
+    const char* Name;
+    const TKernelWay* Ways;
+    std::size_t WayCount;
 };
 
 // The fastest vector kernel the features allow in this build, or null.
