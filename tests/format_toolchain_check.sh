@@ -185,11 +185,12 @@ done
 
 # C string literals, plain and const and aligned, by GCC and Clang in each
 # standard: past 4095 characters, the length C promises, without a word.
-for compiler in gcc clang; do
+for compiler in gcc "$(command -v clang-14 || echo clang-14)"; do
   if ! have "$compiler"; then
     skipped "C string literals by $compiler" "$compiler"
     continue
   fi
+  compiler=${compiler##*/}
   for variant in "plain:1:" "const, aligned to 64:64:--const --align 64"; do
     IFS=: read -r title alignment options <<<"$variant"
     rm -f c-s*.c
