@@ -25,9 +25,9 @@ enum class TLineDigits { Hex, Octal };
 // entry at the text's end are written as a line of Tail, a spelling of
 // single bytes. The text's first line begins with FirstLineStart instead of
 // LineStart, and TextEnd follows the last line. LineStart and LineEnd hold
-// at most 16 characters; an entry holds a prefix or a suffix, and with its
-// separator at most 16 characters besides its digits; FirstLineStart is of
-// any length.
+// at most 16 characters; an entry holds a prefix or a suffix, which with
+// its separator and the digits of one byte take at most 16 characters;
+// FirstLineStart is of any length.
 struct TLineSpelling {
     std::string_view FirstLineStart;
     std::string_view LineStart;
