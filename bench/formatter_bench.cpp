@@ -82,10 +82,10 @@ void FormatLines(benchmark::State& state, const dblist::TLineFormatter* formatte
 const bool LineFormattersRegistered = [] {
     static_assert(LinesSourceSize % dblist::ListingBlockSize == 0);
     const std::pair<const char*, dblist::TLineSpelling> Formats[] = {
-        {"db", dblist::DbLines},
-        {"module", dblist::ModuleLines},
-        {"gas", dblist::GasLines},
-        {"c", dblist::CLines}};
+        {"db", dblist::DbLines},           {"module", dblist::ModuleLines},
+        {"nasm", dblist::NasmQuadLines},   {"masm", dblist::MasmQuadLines},
+        {"gas", dblist::GasLines},         {"c", dblist::CLines},
+        {"cstrings", dblist::CStringLines}};
     static std::vector<std::unique_ptr<dblist::TLineFormatter>> Formatters;
     for (const dblist::TProcessorFeatures& Level : dblist::LineKernelLevels()) {
         const std::string Kernel = dblist::TLineFormatter(dblist::DbLines, 10, Level).KernelName();
@@ -94,7 +94,9 @@ const bool LineFormattersRegistered = [] {
                 benchmark::RegisterBenchmark(("FormatLines/FormatDbBlock/10/" + Kernel).c_str(),
                                              FormatDbLines, Db.Format);
         for (const auto& [Name, Spelling] : Formats)
-            for (const std::size_t Columns : {1, 10, 12, 16, 256}) {
+            for (const std::size_t Columns : {1, 10, 12, 16, 64, 256}) {
+                if (Columns % Spelling.EntryBytes != 0)
+                    continue;
                 Formatters.push_back(
                     std::make_unique<dblist::TLineFormatter>(Spelling, Columns, Level));
                 benchmark::RegisterBenchmark(("FormatLines/" + std::string(Name) + "/" +

@@ -32,10 +32,12 @@ const char UsageText[] =
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
     "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
     "                       other formats make a name from SOURCE's file name\n"
-    "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 16)\n"
+    "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
     "                       (modules and object 16; c only when asked)\n"
     "      --const          c: make the array and its length const\n"
+    "      --strings        c: the data as string literals, which GCC and Clang\n"
+    "                       read 20 to 30 times faster than the array\n"
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
@@ -220,6 +222,9 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         throw EUsageError("--const makes a C array const; " + Format +
                           (DefinesSymbols(Choice.Format) ? " puts its data in read-only memory"
                                                          : " writes no C"));
+    if (Choice.Strings && Choice.Format != TOutputFormat::C)
+        throw EUsageError("--strings writes C's data as string literals; " + Format +
+                          " writes no C");
     const std::string Name =
         DataNameFor(Choice.Format, command.Name, command.Source, command.SourceIsStandardInput());
     if (const std::optional<std::string> Why = WhyLinesTooLong(Choice, Name))
@@ -253,6 +258,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Action = TCommandLine::TAction::Info;
         else if (Argument == "--const")
             Command.Format.Const = true;
+        else if (Argument == "--strings")
+            Command.Format.Strings = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")

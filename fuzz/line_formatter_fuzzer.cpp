@@ -5,10 +5,12 @@
 // before a block's text or past its slack. A spelling outside the limits is
 // refused.
 //
-// Input: the spelling (below 4: the DB, module, GNU as and C lines; else
-// its own), the columns (0 for 256), the whole lines of the first block and of
-// the second (0: all that is left), the text's offset from a 64-byte
-// boundary and the bytes'. An own spelling follows: its case (odd: upper),
+// Input: the spelling (below 8: the formats' own, the DB, module, NASM,
+// MASM, GNU as, C and C string lines; else its own), the columns (0 for
+// 256), the whole lines of the first block and of the second (0: all that
+// is left), the text's offset from a 64-byte boundary and the bytes'. An
+// own spelling follows: its kind (bit 0: upper case; bit 1: octal digits;
+// bit 2: numbers of 8 bytes, whose short end is the module's byte lines),
 // then its first line's start, line start, entry prefix, entry suffix,
 // separator, line end and text end, each ended by NUL. The bytes follow.
 #include "DbFormatter.h"
@@ -16,6 +18,7 @@
 #include "LineFormatter.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -25,51 +28,104 @@ namespace {
 struct TSpellingText {
     std::string FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator, LineEnd, TextEnd;
     bool UpperCase = true;
+    TLineDigits Digits = TLineDigits::Hex;
+    std::size_t EntryBytes = 1;
+    // For numbers of 8 bytes: the short end's spelling, a byte's.
+    std::shared_ptr<const TSpellingText> Tail;
+    std::shared_ptr<const TLineSpelling> TailSpelling;
 
     TLineSpelling Spelling() const {
-        return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix,
-                Separator,      LineEnd,   TextEnd,     UpperCase};
+        return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator,         LineEnd,
+                TextEnd,        UpperCase, Digits,      EntryBytes,  TailSpelling.get()};
     }
+    // The digits of an entry.
+    std::size_t EntryDigits() const { return Digits == TLineDigits::Octal ? 3 : 2 * EntryBytes; }
 };
 
-TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
-    constexpr TLineSpelling Named[] = {DbLines, ModuleLines, GasLines, CLines};
-    if (choice < std::size(Named)) {
-        const TLineSpelling& Spelling = Named[choice];
-        return {std::string(Spelling.FirstLineStart), std::string(Spelling.LineStart),
-                std::string(Spelling.EntryPrefix),    std::string(Spelling.EntrySuffix),
-                std::string(Spelling.Separator),      std::string(Spelling.LineEnd),
-                std::string(Spelling.TextEnd),        Spelling.UpperCase};
+TSpellingText TextOf(const TLineSpelling& spelling) {
+    TSpellingText Text{std::string(spelling.FirstLineStart),
+                       std::string(spelling.LineStart),
+                       std::string(spelling.EntryPrefix),
+                       std::string(spelling.EntrySuffix),
+                       std::string(spelling.Separator),
+                       std::string(spelling.LineEnd),
+                       std::string(spelling.TextEnd),
+                       spelling.UpperCase,
+                       spelling.Digits,
+                       spelling.EntryBytes,
+                       nullptr,
+                       nullptr};
+    if (spelling.Tail != nullptr) {
+        Text.Tail = std::make_shared<const TSpellingText>(TextOf(*spelling.Tail));
+        Text.TailSpelling = std::make_shared<const TLineSpelling>(Text.Tail->Spelling());
     }
+    return Text;
+}
+
+TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
+    constexpr TLineSpelling Named[] = {DbLines,  ModuleLines, NasmQuadLines, MasmQuadLines,
+                                       GasLines, CLines,      CStringLines};
+    if (choice < std::size(Named))
+        return TextOf(Named[choice]);
     TSpellingText Own;
-    Own.UpperCase = input.Byte() % 2 == 1;
+    const std::uint8_t Kind = input.Byte();
+    Own.UpperCase = (Kind & 1) != 0;
+    Own.Digits = (Kind & 2) != 0 ? TLineDigits::Octal : TLineDigits::Hex;
+    if ((Kind & 4) != 0) {
+        Own.EntryBytes = 8;
+        Own.Tail = std::make_shared<const TSpellingText>(TextOf(ModuleLines));
+        Own.TailSpelling = std::make_shared<const TLineSpelling>(Own.Tail->Spelling());
+    }
     for (std::string* Piece : {&Own.FirstLineStart, &Own.LineStart, &Own.EntryPrefix,
                                &Own.EntrySuffix, &Own.Separator, &Own.LineEnd, &Own.TextEnd})
         *Piece = input.Text();
     return Own;
 }
 
-bool WithinLimits(const TSpellingText& spelling) {
+bool WithinLimits(const TSpellingText& spelling, std::size_t columns) {
     const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
+    const std::size_t Digits = spelling.Digits == TLineDigits::Octal ? 3 : 2;
     return spelling.LineStart.size() <= 16 && spelling.LineEnd.size() <= 16 && Affixes > 0 &&
-           Affixes + 2 + spelling.Separator.size() <= 16;
+           Affixes + Digits + spelling.Separator.size() <= 16 &&
+           !(spelling.EntryBytes == 8 && spelling.Digits == TLineDigits::Octal) &&
+           columns % spelling.EntryBytes == 0;
+}
+
+// The digit at place of the entry of a number of group bytes, or of one
+// byte, that begins at byte.
+char EntryDigit(const TSpellingText& spelling, const std::uint8_t* byte, std::size_t place) {
+    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    if (spelling.Digits == TLineDigits::Octal)
+        return static_cast<char>('0' + (*byte >> (6 - 3 * place) & 7));
+    // A little-endian number: its last byte's high digit first.
+    const std::uint8_t Byte = byte[spelling.EntryBytes - 1 - place / 2];
+    return Digits[place % 2 == 0 ? Byte >> 4 : Byte & 15];
 }
 
 // The whole text, each character found from its position alone: the line
 // it falls in, then the entry, then the piece of the entry; the text end
-// after the last line.
-std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
-                          std::span<const std::uint8_t> bytes) {
+// after the last line. Bytes too few for an entry of several end the text
+// as the tail's lines, the first of them the text's first where they are
+// all.
+std::string ReferenceLinesText(const TSpellingText& spelling, std::size_t columns,
+                               std::span<const std::uint8_t> bytes, bool first) {
+    const std::size_t Whole = bytes.size() - bytes.size() % spelling.EntryBytes;
+    if (Whole < bytes.size())
+        return ReferenceLinesText(spelling, columns, bytes.first(Whole), first) +
+               ReferenceLinesText(*spelling.Tail, columns, bytes.subspan(Whole),
+                                  first && Whole == 0);
     if (bytes.empty())
         return "";
-    const std::size_t Entry = spelling.EntryPrefix.size() + 2 + spelling.EntrySuffix.size();
+    const std::size_t Group = spelling.EntryBytes;
+    const std::size_t Entry =
+        spelling.EntryPrefix.size() + spelling.EntryDigits() + spelling.EntrySuffix.size();
     const std::size_t Step = Entry + spelling.Separator.size();
     const std::size_t Lines = (bytes.size() + columns - 1) / columns;
     const auto Start = [&](std::size_t line) -> const std::string& {
-        return line == 0 ? spelling.FirstLineStart : spelling.LineStart;
+        return line == 0 && first ? spelling.FirstLineStart : spelling.LineStart;
     };
     const auto Entries = [&](std::size_t line) {
-        return std::min(columns, bytes.size() - line * columns);
+        return std::min(columns, bytes.size() - line * columns) / Group;
     };
     const auto LineSize = [&](std::size_t line) {
         return Start(line).size() + Entries(line) * Step - spelling.Separator.size() +
@@ -80,13 +136,8 @@ std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
     for (std::size_t Line = 0; Line < Lines; ++Line)
         LinesText += LineSize(Line);
 
-    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string Text(LinesText + spelling.TextEnd.size(), '\0');
+    std::string Text(LinesText, '\0');
     for (std::size_t At = 0; At < Text.size(); ++At) {
-        if (At >= LinesText) {
-            Text[At] = spelling.TextEnd[At - LinesText];
-            continue;
-        }
         const std::size_t Line = At < FirstLine ? 0 : 1 + (At - FirstLine) / FullLine;
         std::size_t Offset = At < FirstLine ? At : (At - FirstLine) % FullLine;
         if (Offset < Start(Line).size()) {
@@ -96,20 +147,26 @@ std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
         Offset -= Start(Line).size();
         const std::size_t Index = std::min(Offset / Step, Entries(Line) - 1);
         const std::size_t Place = Offset - Index * Step;
-        const std::uint8_t Byte = bytes[Line * columns + Index];
-        const std::size_t Prefix = spelling.EntryPrefix.size();
+        const std::uint8_t* const Byte = &bytes[Line * columns + Index * Group];
+        const std::size_t Prefix = spelling.EntryPrefix.size(), Digits = spelling.EntryDigits();
         if (Place < Prefix)
             Text[At] = spelling.EntryPrefix[Place];
-        else if (Place < Prefix + 2)
-            Text[At] = Digits[Place == Prefix ? Byte >> 4 : Byte & 15];
+        else if (Place < Prefix + Digits)
+            Text[At] = EntryDigit(spelling, Byte, Place - Prefix);
         else if (Place < Entry)
-            Text[At] = spelling.EntrySuffix[Place - Prefix - 2];
+            Text[At] = spelling.EntrySuffix[Place - Prefix - Digits];
         else if (Index + 1 < Entries(Line))
             Text[At] = spelling.Separator[Place - Entry];
         else
             Text[At] = spelling.LineEnd[Place - Entry];
     }
     return Text;
+}
+
+std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
+                          std::span<const std::uint8_t> bytes) {
+    return ReferenceLinesText(spelling, columns, bytes, true) +
+           (bytes.empty() ? std::string() : spelling.TextEnd);
 }
 
 // A byte that no piece of the spelling holds, for the guards.
@@ -172,7 +229,7 @@ std::string FormatBlocks(const TLineFormatter& formatter, const TSpellingText& s
     return Text + std::string(formatter.TextEnd(static_cast<std::int64_t>(bytes.size())));
 }
 
-// A formatter for each kernel level, each running a kernel of its own; none
+// A formatter for each kernel level that runs a kernel of its own; none
 // when the spelling is outside the limits, which every level must refuse.
 std::vector<TLineFormatter> EveryKernel(const TSpellingText& spelling, std::size_t columns) {
     std::vector<TLineFormatter> Formatters;
@@ -181,14 +238,19 @@ std::vector<TLineFormatter> EveryKernel(const TSpellingText& spelling, std::size
         try {
             Formatters.emplace_back(spelling.Spelling(), columns, Level);
         } catch (const std::invalid_argument&) {
-            if (WithinLimits(spelling))
+            if (WithinLimits(spelling, columns))
                 Fail("a spelling within the limits refused");
             continue;
         }
-        if (!WithinLimits(spelling))
+        if (!WithinLimits(spelling, columns))
             Fail("a spelling outside the limits taken");
-        if (!Kernels.insert(Formatters.back().KernelName()).second)
-            Fail(std::string("two kernel levels run ") + Formatters.back().KernelName());
+        // A level whose kernel cannot write the spelling falls back to the
+        // portable one; no two levels run the same vector kernel.
+        if (!Kernels.insert(Formatters.back().KernelName()).second) {
+            if (std::string_view(Formatters.back().KernelName()) != "table")
+                Fail(std::string("two kernel levels run ") + Formatters.back().KernelName());
+            Formatters.pop_back();
+        }
     }
     return Formatters;
 }
@@ -200,7 +262,9 @@ const std::vector<TLineFormatter>& EveryKernelOnce(const TSpellingText& spelling
                                                    std::size_t columns) {
     static std::map<std::string, std::vector<TLineFormatter>> Made;
     constexpr std::size_t MostKept = 1024;
-    std::string Key = std::to_string(columns) + (spelling.UpperCase ? "U" : "L");
+    std::string Key = std::to_string(columns) + (spelling.UpperCase ? "U" : "L") +
+                      (spelling.Digits == TLineDigits::Octal ? "O" : "H") +
+                      std::to_string(spelling.EntryBytes);
     for (const std::string* Piece :
          {&spelling.FirstLineStart, &spelling.LineStart, &spelling.EntryPrefix,
           &spelling.EntrySuffix, &spelling.Separator, &spelling.LineEnd, &spelling.TextEnd})
@@ -230,8 +294,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TSpellingText Spelling = ReadSpelling(Input, Choice);
     const std::span<const std::uint8_t> Bytes = Input.Rest();
 
+    const std::vector<TLineFormatter>& Formatters = EveryKernelOnce(Spelling, Columns);
+    // The reference holds only for spellings within the limits.
+    if (Formatters.empty())
+        return 0;
     const std::string Expected = ReferenceText(Spelling, Columns, Bytes);
-    for (const TLineFormatter& Formatter : EveryKernelOnce(Spelling, Columns)) {
+    for (const TLineFormatter& Formatter : Formatters) {
         const auto Count = static_cast<std::int64_t>(Bytes.size());
         if (Formatter.TextSize(Count) != static_cast<std::int64_t>(Expected.size()))
             Fail(std::string(Formatter.KernelName()) + " announces a text of " +

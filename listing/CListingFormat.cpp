@@ -1,5 +1,6 @@
 // C and C++: the data as an array and its length as an unsigned int, laid
-// out as xxd -i lays them out, compiling alike in both languages.
+// out as xxd -i lays them out, or as string literals, which compilers read
+// many times faster, compiling alike in both languages.
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
 #include "ListingFormats.h"
@@ -25,19 +26,37 @@ std::string AlignedAs(std::size_t alignment) {
     return "#ifdef __cplusplus\nalignas(" + Bytes + ")\n#else\n_Alignas(" + Bytes + ")\n#endif\n";
 }
 
+// C warns of a string past 4095 characters under -pedantic; GCC and Clang
+// are told that it is meant, others ignore the pragma.
+constexpr char LongStringsAllowed[] = "#pragma GCC diagnostic push\n"
+                                      "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n";
+constexpr char LongStringsChecked[] = "#pragma GCC diagnostic pop\n";
+
 std::string Start(const TFormatSetting& setting) {
     const TFormatChoice& Choice = setting.Choice;
     const std::string Array = "unsigned char " + setting.DataName + "[]";
     return BlockCommentHeader(setting.SourceName, setting.DateTimeText) +
-           ExternFirst(Array, Choice.Const) + AlignedAs(Choice.Alignment) +
-           Defined(Array, Choice.Const) + " = {\n";
+           ExternFirst(Array, Choice.Const) + (Choice.Strings ? LongStringsAllowed : "") +
+           AlignedAs(Choice.Alignment) + Defined(Array, Choice.Const) +
+           (Choice.Strings ? " =\n" : " = {\n");
+}
+
+std::string Length(const std::string& name, bool isConst, std::int64_t total) {
+    const std::string Declaration = "unsigned int " + name + "_len";
+    return ExternFirst(Declaration, isConst) + Defined(Declaration, isConst) + " = " +
+           std::to_string(total) + ";\n";
 }
 
 // C has no empty arrays: an empty source gets a single 0, its length 0.
 std::string End(const std::string& name, bool isConst, std::int64_t total) {
-    const std::string Length = "unsigned int " + name + "_len";
-    return (total == 0 ? "  0x00\n" : "") + std::string("};\n") + ExternFirst(Length, isConst) +
-           Defined(Length, isConst) + " = " + std::to_string(total) + ";\n";
+    return (total == 0 ? "  0x00\n" : "") + std::string("};\n") + Length(name, isConst, total);
+}
+
+// The literals' terminator follows the data, which C++ requires room for:
+// the array holds one byte more than its length says.
+std::string StringsEnd(const std::string& name, bool isConst, std::int64_t total) {
+    return (total == 0 ? "  \"\"\n" : "") + std::string(";\n") + LongStringsChecked +
+           Length(name, isConst, total);
 }
 
 } // namespace
@@ -45,6 +64,10 @@ std::string End(const std::string& name, bool isConst, std::int64_t total) {
 TListingFormat CListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
     const bool Const = setting.Choice.Const;
+    if (setting.Choice.Strings)
+        return LineListingFormat(
+            Start(setting), CStringLines, setting.Choice.ColumnsOrDefault(), setting.Writing,
+            [Name, Const](std::int64_t total) { return StringsEnd(Name, Const, total); });
     return LineListingFormat(Start(setting), CLines, setting.Choice.ColumnsOrDefault(),
                              setting.Writing,
                              [Name, Const](std::int64_t total) { return End(Name, Const, total); });

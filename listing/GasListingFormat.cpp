@@ -1,7 +1,8 @@
 // A module for GNU as on ELF targets: the data in .rodata under a global
 // object symbol with its size, and its length after it. The spellings are
 // those every ELF target takes: /* */ comments, "%" before types ('@' begins
-// a comment on ARM), .balign.
+// a comment on ARM), .balign. The data is strings of octal escapes, bytes
+// alike on every target's byte order.
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
 #include "ListingFormats.h"

@@ -1,5 +1,6 @@
 #include "LineTable.h"
 
+#include <bit>
 #include <cstring>
 
 namespace dblist::detail {
@@ -11,28 +12,75 @@ std::array<char, 16> Padded(std::string_view text) {
     return Piece;
 }
 
+// The digits of a byte, most significant first.
+std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
+    if (spelling.Digits == TLineDigits::Octal)
+        return {char('0' + (value >> 6)), char('0' + (value >> 3 & 7)), char('0' + (value & 7))};
+    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    return {Digits[value >> 4], Digits[value & 15]};
+}
+
+// The sixteen hexadecimal digits of the 64-bit little-endian number in
+// bytes, most significant first, in either case by letterGap: the number's
+// bytes in the order they are written, each spread to two lanes of a
+// 64-bit word, high nibble first, then turned into characters at once.
+[[gnu::always_inline]] inline void PutQuadDigits(const std::uint8_t* bytes, std::uint64_t letterGap,
+                                                 char* out) {
+    std::uint64_t Number;
+    std::memcpy(&Number, bytes, 8);
+    // The bytes in the order they are written, most significant first.
+    Number = __builtin_bswap64(Number);
+    const auto Ascii = [letterGap](std::uint64_t nibbles) {
+        const std::uint64_t Letters = (nibbles + 0x0606060606060606u) >> 4 & 0x0101010101010101u;
+        return nibbles + 0x3030303030303030u + Letters * letterGap;
+    };
+    // Four bytes to eight nibbles, both in memory order: each byte to a
+    // 16-bit lane of its own, its high nibble in the lane's first byte in
+    // memory, its low nibble in the other.
+    const auto Spread = [](std::uint32_t four) {
+        std::uint64_t Lanes = four;
+        Lanes = (Lanes | Lanes << 16) & 0x0000FFFF0000FFFFu;
+        Lanes = (Lanes | Lanes << 8) & 0x00FF00FF00FF00FFu;
+        const std::uint64_t High = Lanes >> 4 & 0x000F000F000F000Fu,
+                            Low = Lanes & 0x000F000F000F000Fu;
+        if constexpr (std::endian::native == std::endian::little)
+            return High | Low << 8;
+        else
+            return High << 8 | Low;
+    };
+    std::uint32_t First, Second;
+    std::memcpy(&First, &Number, 4);
+    std::memcpy(&Second, reinterpret_cast<const char*>(&Number) + 4, 4);
+    const std::uint64_t High = Ascii(Spread(First)), Low = Ascii(Spread(Second));
+    std::memcpy(out, &High, 8);
+    std::memcpy(out + 8, &Low, 8);
+}
+
 } // namespace
 
 TLineTable::TLineTable(const TLineSpelling& spelling)
     : Start(Padded(spelling.LineStart)), End(Padded(spelling.LineEnd)),
       StartSize(spelling.LineStart.size()), EndSize(spelling.LineEnd.size()),
       SeparatorSize(spelling.Separator.size()), FirstStart(spelling.FirstLineStart) {
-    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    const std::size_t Step =
-        spelling.EntryPrefix.size() + 2 + spelling.EntrySuffix.size() + SeparatorSize;
-    // Every entry is the same but for its two digits: one is spelled, then
-    // copied to each place with its digits put in.
-    std::array<char, 16> Entry{};
-    char* At = Entry.data() + spelling.EntryPrefix.copy(Entry.data(), 16);
-    char* const DigitsAt = At;
-    At += 2;
-    At += spelling.EntrySuffix.copy(At, 16);
-    spelling.Separator.copy(At, 16);
+    if (spelling.EntryBytes == 8) {
+        QuadPrefix = Padded(spelling.EntryPrefix);
+        QuadPrefixSize = spelling.EntryPrefix.size();
+        QuadSuffix = Padded(std::string(spelling.EntrySuffix) + std::string(spelling.Separator));
+        QuadSuffixSize = spelling.EntrySuffix.size() + SeparatorSize;
+        LetterGap = spelling.UpperCase ? 'A' - '9' - 1 : 'a' - '9' - 1;
+        BodyWriter = WriteQuadsAndEnd;
+        LinesWriter = WriteQuadLines;
+        return;
+    }
+    const std::size_t Step = spelling.EntryPrefix.size() + ByteDigits(0, spelling).size() +
+                             spelling.EntrySuffix.size() + SeparatorSize;
     const std::size_t Store = Step <= 8 ? 8 : 16;
     for (std::size_t Value = 0; Value < 256; ++Value) {
-        DigitsAt[0] = Digits[Value >> 4];
-        DigitsAt[1] = Digits[Value & 15];
-        std::memcpy(Entries.data() + Value * Store, Entry.data(), Step);
+        const std::string Entry = std::string(spelling.EntryPrefix) +
+                                  ByteDigits(static_cast<std::uint8_t>(Value), spelling) +
+                                  std::string(spelling.EntrySuffix) +
+                                  std::string(spelling.Separator);
+        Entry.copy(Entries.data() + Value * Store, Step);
     }
     ChooseWriters(Step, std::make_index_sequence<17>());
 }
@@ -94,6 +142,32 @@ char* TLineTable::WriteLinesOf(const TLineTable& table, const std::uint8_t* byte
     for (; lines > 0; --lines, bytes += columns) {
         std::memcpy(out, Line.Start.data(), Line.Start.size());
         out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
+    }
+    return out;
+}
+
+char* TLineTable::WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                   std::size_t count, char* out) {
+    const TPiece Prefix = table.QuadPrefix, Suffix = table.QuadSuffix;
+    const std::size_t PrefixSize = table.QuadPrefixSize, SuffixSize = table.QuadSuffixSize;
+    const std::uint64_t LetterGap = table.LetterGap;
+    for (const std::uint8_t* const BytesEnd = bytes + count; bytes != BytesEnd; bytes += 8) {
+        std::memcpy(out, Prefix.data(), Prefix.size());
+        out += PrefixSize;
+        PutQuadDigits(bytes, LetterGap, out);
+        std::memcpy(out + 16, Suffix.data(), Suffix.size());
+        out += 16 + SuffixSize;
+    }
+    out -= table.SeparatorSize;
+    std::memcpy(out, table.End.data(), table.End.size());
+    return out + table.EndSize;
+}
+
+char* TLineTable::WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
+                                 std::size_t lines, std::size_t columns, char* out) {
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, table.Start.data(), table.Start.size());
+        out = WriteQuadsAndEnd(table, bytes, columns, out + table.StartSize);
     }
     return out;
 }

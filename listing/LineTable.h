@@ -1,6 +1,7 @@
-// The portable way to write data lines: every entry, with the separator
-// after it, stored from a table of 256 in one move; what spills past an
-// entry is overwritten by the next one or by the line's end.
+// The portable way to write data lines: every entry of a byte, with the
+// separator after it, stored from a table of 256 in one move, and an entry
+// of 8 bytes as its pieces around digits made by arithmetic; what spills
+// past an entry is overwritten by the next one or by the line's end.
 #pragma once
 
 #include "LineFormatter.h"
@@ -21,8 +22,9 @@ class TLineTable {
     // The spelling must keep to TLineSpelling's limits.
     explicit TLineTable(const TLineSpelling& spelling);
 
-    // Each writes count entries (at least one) and the line's end, and up to
-    // 16 characters past it, and returns where the line ends.
+    // Each writes the entries of count bytes (at least one entry) and the
+    // line's end, and up to 16 characters past it, and returns where the
+    // line ends.
     char* WriteFirstLine(const std::uint8_t* bytes, std::size_t count, char* out) const;
     char* WriteLine(const std::uint8_t* bytes, std::size_t count, char* out) const {
         return WriteLines(bytes, 1, count, out);
@@ -34,8 +36,8 @@ class TLineTable {
     }
 
   private:
-    // The writers for each width of an entry with its separator (3 to 16),
-    // which they step by as a constant.
+    // The writers for each width of an entry of a byte with its separator
+    // (3 to 16), which they step by as a constant, and for entries of 8.
     template <std::size_t Step>
     static char* WriteEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                     std::size_t count, char* out);
@@ -46,6 +48,10 @@ class TLineTable {
     TLinePieces<Step> Pieces() const;
     template <std::size_t... Steps>
     void ChooseWriters(std::size_t step, std::index_sequence<Steps...>);
+    static char* WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                  std::size_t count, char* out);
+    static char* WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
+                                std::size_t lines, std::size_t columns, char* out);
 
     using TPiece = std::array<char, 16>;
     // Each entry with its separator, in 8 characters where that holds them,
@@ -54,6 +60,11 @@ class TLineTable {
     TPiece Start{}, End{};
     std::size_t StartSize, EndSize, SeparatorSize;
     std::string FirstStart;
+    // Entries of 8 bytes: the prefix, and the suffix with the separator,
+    // their sizes, and what turns a digit past 9 into its letter.
+    TPiece QuadPrefix{}, QuadSuffix{};
+    std::size_t QuadPrefixSize = 0, QuadSuffixSize = 0;
+    std::uint64_t LetterGap = 0;
     using TBodyWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, char*);
     using TLinesWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, std::size_t,
                                char*);

@@ -2,32 +2,39 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace dblist::detail {
 namespace {
 
 // One character of a full line that is not the text's first: a constant, or
-// the high or low digit of one of the line's bytes.
+// a digit of one of the line's bytes, the plane saying which: hexadecimal
+// high and low, or octal from the most significant.
 struct TLineCell {
-    enum TKind : std::uint8_t { Constant, High, Low };
+    enum TKind : std::uint8_t { Constant, Digit };
     TKind Kind = Constant;
     char Character = 0;
     std::size_t Byte = 0;
+    std::size_t Plane = 0;
 };
 
 std::vector<TLineCell> LineCells(const TLineSpelling& spelling, std::size_t columns) {
     std::vector<TLineCell> Cells;
     const auto AddConstants = [&Cells](std::string_view text) {
         for (const char Character : text)
-            Cells.push_back({TLineCell::Constant, Character, 0});
+            Cells.push_back({TLineCell::Constant, Character, 0, 0});
     };
+    const std::size_t Planes = spelling.Digits == TLineDigits::Octal ? 3 : 2;
+    const std::size_t Group = spelling.EntryBytes;
     AddConstants(spelling.LineStart);
-    for (std::size_t Byte = 0; Byte < columns; ++Byte) {
-        if (Byte > 0)
+    for (std::size_t Entry = 0; Entry < columns / Group; ++Entry) {
+        if (Entry > 0)
             AddConstants(spelling.Separator);
         AddConstants(spelling.EntryPrefix);
-        Cells.push_back({TLineCell::High, 0, Byte});
-        Cells.push_back({TLineCell::Low, 0, Byte});
+        // A number's most significant byte, its last, comes first.
+        for (std::size_t Place = Group; Place-- > 0;)
+            for (std::size_t Plane = 0; Plane < Planes; ++Plane)
+                Cells.push_back({TLineCell::Digit, 0, Entry * Group + Place, Plane});
         AddConstants(spelling.EntrySuffix);
     }
     AddConstants(spelling.LineEnd);
@@ -83,8 +90,11 @@ std::size_t GroupWindows(const std::vector<TByteSpan>& laneSpans, const TWindowS
 
 } // namespace
 
-TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t columns,
-                                  TWindowShape shape) {
+std::optional<TLineTemplate> CompileLineTemplate(const TLineSpelling& spelling, std::size_t columns,
+                                                 TWindowShape shape) {
+    // Three planes of octal digits have no interleaved order.
+    if (spelling.Digits == TLineDigits::Octal && shape.Indexing == TWindowShape::Interleaved)
+        return std::nullopt;
     const std::vector<TLineCell> Cells = LineCells(spelling, columns);
     TLineTemplate Run;
     Run.Lines = RunLines(Cells.size(), shape.Width);
@@ -106,8 +116,12 @@ TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t col
     const std::size_t LaneWidth = shape.Width / shape.Lanes;
     std::vector<TByteSpan> LaneSpans(Run.Windows * shape.Lanes);
     for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At)
-        if (const TLineCell Cell = CellAt(At); Cell.Kind != TLineCell::Constant)
+        if (const TLineCell Cell = CellAt(At); Cell.Kind == TLineCell::Digit)
             LaneSpans[At / LaneWidth].Add({Cell.Byte, Cell.Byte});
+    // A window whose lanes show more bytes than they load cannot be made.
+    for (const TByteSpan& Span : LaneSpans)
+        if (Span.First <= Span.Last && Span.Last - Span.First >= shape.HexBytes)
+            return std::nullopt;
     Run.GroupWindows = GroupWindows(LaneSpans, shape);
 
     const std::size_t Groups = (Run.Windows + Run.GroupWindows - 1) / Run.GroupWindows;
@@ -119,28 +133,37 @@ TLineTemplate CompileLineTemplate(const TLineSpelling& spelling, std::size_t col
                 Span.Add(LaneSpans[Window * shape.Lanes + Lane]);
             const std::size_t Source = Span.First > Span.Last ? 0 : Span.First;
             Run.Sources.push_back(static_cast<std::uint32_t>(Source));
-            Run.LoadEnd = std::max(Run.LoadEnd, Source + shape.HexBytes);
+            Run.LoadEnd = std::max(Run.LoadEnd, Source + shape.LoadBytes);
         }
 
     Run.IndexLines.resize((Run.Windows * shape.Width + 63) / 64);
     Run.ConstantLines.resize(Run.IndexLines.size());
+    if (shape.TwoTables)
+        Run.HighIndexLines.resize(Run.IndexLines.size());
     Run.DigitMasks.assign(Run.Windows, 0);
     std::uint8_t* const Indexes = Run.IndexLines.front().Bytes;
     std::uint8_t* const Constants = Run.ConstantLines.front().Bytes;
+    std::uint8_t* const HighIndexes = shape.TwoTables ? Run.HighIndexLines.front().Bytes : nullptr;
     for (std::size_t At = 0; At < Run.Windows * shape.Width; ++At) {
         const TLineCell Cell = CellAt(At);
         const std::size_t Window = At / shape.Width, Lane = At % shape.Width / LaneWidth;
-        const bool Low = Cell.Kind == TLineCell::Low;
         const std::size_t Byte =
             Cell.Byte - Run.Sources[Window / Run.GroupWindows * shape.Lanes + Lane];
         if (Cell.Kind == TLineCell::Constant) {
             const auto Character = static_cast<std::uint8_t>(Cell.Character);
-            Indexes[At] = shape.Indexing == TWindowShape::Interleaved ? 0x80 : Character;
+            Indexes[At] = shape.Indexing != TWindowShape::Split ? 0x80 : Character;
+            if (HighIndexes != nullptr)
+                HighIndexes[At] = 0x80;
             Constants[At] = Character;
-        } else if (shape.Indexing == TWindowShape::Interleaved) {
-            Indexes[At] = static_cast<std::uint8_t>(2 * Byte + (Low ? 1 : 0));
+        } else if (shape.Indexing != TWindowShape::Split) {
+            const std::size_t Index = shape.Indexing == TWindowShape::Interleaved
+                                          ? 2 * Byte + Cell.Plane
+                                          : Cell.Plane * shape.HexBytes + Byte;
+            Indexes[At] = static_cast<std::uint8_t>(Index < 16 ? Index : 0x80);
+            if (HighIndexes != nullptr)
+                HighIndexes[At] = static_cast<std::uint8_t>(Index < 16 ? 0x80 : Index - 16);
         } else {
-            Indexes[At] = static_cast<std::uint8_t>((Low ? shape.HexBytes : 0) + Byte);
+            Indexes[At] = static_cast<std::uint8_t>(Cell.Plane * shape.HexBytes + Byte);
             Run.DigitMasks[Window] |= std::uint64_t{1} << (At % shape.Width);
         }
     }

@@ -1,5 +1,7 @@
 // A module for MASM (ml, ml64, llvm-ml) in 32 and 64 bits: the data in an
 // aligned segment of its own under a public name, with its length after it.
+// The data is 64-bit numbers, little-endian as x86 is, where lines hold
+// whole ones.
 #include "LineListingFormat.h"
 #include "Listing.h"
 #include "ListingFormats.h"
@@ -39,11 +41,16 @@ std::string End(const std::string& name, std::int64_t total) {
 
 TListingFormat MasmListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
-    const std::string FirstLineStart = Name + " DB ";
-    TLineSpelling Spelling = ModuleLines;
-    Spelling.FirstLineStart = FirstLineStart;
-    return LineListingFormat(Start(setting), Spelling, setting.Choice.ColumnsOrDefault(),
-                             setting.Writing,
+    const std::size_t Columns = setting.Choice.ColumnsOrDefault();
+    // The name begins the first line, whichever spelling it has.
+    const std::string NumbersStart = Name + " DQ ", BytesStart = Name + " DB ";
+    TLineSpelling Bytes = ModuleLines;
+    Bytes.FirstLineStart = BytesStart;
+    TLineSpelling Numbers = MasmQuadLines;
+    Numbers.FirstLineStart = NumbersStart;
+    Numbers.Tail = &Bytes;
+    return LineListingFormat(Start(setting), ModuleLinesHoldNumbers(Columns) ? Numbers : Bytes,
+                             Columns, setting.Writing,
                              [Name](std::int64_t total) { return End(Name, total); });
 }
 

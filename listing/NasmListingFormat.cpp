@@ -1,6 +1,7 @@
 // A module for NASM and YASM: the data in a read-only section of whichever
 // object format they write, under a global label, with its length after it
-// (on ELF, both with their type and size).
+// (on ELF, both with their type and size). The data is 64-bit numbers,
+// little-endian as x86 is, where lines hold whole ones.
 #include "LineListingFormat.h"
 #include "Listing.h"
 #include "ListingFormats.h"
@@ -75,9 +76,10 @@ std::string End(const std::string& name, std::int64_t total) {
 
 TListingFormat NasmListingFormat(const TFormatSetting& setting) {
     const std::string Name = setting.DataName;
-    return LineListingFormat(Start(setting), ModuleLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Writing,
-                             [Name](std::int64_t total) { return End(Name, total); });
+    const std::size_t Columns = setting.Choice.ColumnsOrDefault();
+    return LineListingFormat(
+        Start(setting), ModuleLinesHoldNumbers(Columns) ? NasmQuadLines : NasmByteLines, Columns,
+        setting.Writing, [Name](std::int64_t total) { return End(Name, total); });
 }
 
 } // namespace dblist

@@ -14,6 +14,12 @@ constexpr std::size_t DbLineText(std::size_t columns) {
     return 3 + 5 * columns - 1;
 }
 
+// "DQ " and an entry of 19 characters for each 8 bytes, "0XXXXXXXXXXXXXXXXh,",
+// the last without its comma.
+constexpr std::size_t MasmNumberLineText(std::size_t columns) {
+    return 3 + 19 * (columns / 8) - 1;
+}
+
 } // namespace
 
 std::string_view FormatName(TOutputFormat format) {
@@ -38,7 +44,9 @@ std::optional<std::string> WhyLinesTooLong(const TFormatChoice& choice, std::str
     if (choice.Format != TOutputFormat::Db && choice.Format != TOutputFormat::Masm)
         return std::nullopt;
     const std::size_t Columns = choice.ColumnsOrDefault();
-    const std::size_t Longest = (name.empty() ? 0 : name.size() + 1) + DbLineText(Columns);
+    const bool Numbers = choice.Format == TOutputFormat::Masm && ModuleLinesHoldNumbers(Columns);
+    const std::size_t Longest = (name.empty() ? 0 : name.size() + 1) +
+                                (Numbers ? MasmNumberLineText(Columns) : DbLineText(Columns));
     if (Longest <= LongestMasmLine)
         return std::nullopt;
     return std::to_string(Columns) + " bytes to a line" +

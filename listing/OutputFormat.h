@@ -28,7 +28,8 @@ constexpr bool DefinesSymbols(TOutputFormat format) {
 }
 
 // Bytes a line holds when the caller does not say: the DB listing's ten, as
-// many as xxd -i puts in a C line, and 16 elsewhere.
+// many as xxd -i puts in a C line, and for the modules 64, as their
+// assemblers read few long lines faster than many short ones.
 constexpr std::size_t DefaultColumns(TOutputFormat format) {
     switch (format) {
     case TOutputFormat::Db:
@@ -36,8 +37,15 @@ constexpr std::size_t DefaultColumns(TOutputFormat format) {
     case TOutputFormat::C:
         return 12;
     default:
-        return 16;
+        return 64;
     }
+}
+
+// The NASM and MASM modules write their data as 64-bit numbers, which their
+// assemblers read several times faster than bytes, where a line holds whole
+// ones, and as bytes otherwise.
+constexpr bool ModuleLinesHoldNumbers(std::size_t columns) {
+    return columns % 8 == 0;
 }
 
 // The alignment of the data when the caller does not say: 16, what vector
@@ -63,12 +71,14 @@ inline constexpr std::size_t LongestMasmLine = 512;
 
 // How the data is written: the format, its bytes to a line and the
 // alignment of the data, each 0 for the format's own, and for C whether the
-// data is const.
+// data is const and whether it is string literals rather than an array of
+// numbers.
 struct TFormatChoice {
     TOutputFormat Format = TOutputFormat::Db;
     std::size_t Columns = 0;
     std::size_t Alignment = 0;
     bool Const = false;
+    bool Strings = false;
 
     std::size_t ColumnsOrDefault() const { return Columns != 0 ? Columns : DefaultColumns(Format); }
     std::size_t AlignmentOrDefault() const {

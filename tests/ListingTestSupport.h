@@ -8,6 +8,7 @@
 #include "Listing.h"
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace dblist::test {
@@ -23,21 +24,40 @@ inline std::string Header(const std::string& name) {
 }
 
 // The lines of a spelling for bytes as one block, written the plain way:
-// the oracle the line formatter is held to.
+// the oracle the line formatter is held to. An entry of several bytes is
+// read as a little-endian number and printed; the bytes too few for one at
+// the end go on a line of the tail's.
 inline std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns,
                                   const TBytes& bytes, TBlockPlace place) {
+    const std::size_t Group = spelling.EntryBytes;
+    const std::size_t Whole = bytes.size() - bytes.size() % Group;
     std::string Text;
-    for (std::size_t At = 0; At < bytes.size(); ++At) {
+    for (std::size_t At = 0; At < Whole; At += Group) {
         if (At % columns == 0)
             Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
                                                            : spelling.LineStart;
-        const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
         Text += spelling.EntryPrefix;
-        Text += Digits[bytes[At] >> 4];
-        Text += Digits[bytes[At] & 15];
+        if (spelling.Digits == TLineDigits::Octal) {
+            char Digits[4];
+            std::snprintf(Digits, sizeof Digits, "%03o", unsigned{bytes[At]});
+            Text += Digits;
+        } else {
+            std::uint64_t Number = 0;
+            for (std::size_t Byte = 0; Byte < Group; ++Byte)
+                Number |= std::uint64_t{bytes[At + Byte]} << (8 * Byte);
+            char Digits[17];
+            std::snprintf(Digits, sizeof Digits, spelling.UpperCase ? "%0*llX" : "%0*llx",
+                          static_cast<int>(2 * Group), static_cast<unsigned long long>(Number));
+            Text += Digits;
+        }
         Text += spelling.EntrySuffix;
-        const bool LineEnds = At % columns == columns - 1 || At + 1 == bytes.size();
+        const bool LineEnds = (At + Group) % columns == 0 || At + Group == Whole;
         Text += LineEnds ? spelling.LineEnd : spelling.Separator;
+    }
+    if (Whole < bytes.size()) {
+        const TBytes Rest(bytes.begin() + static_cast<std::ptrdiff_t>(Whole), bytes.end());
+        Text +=
+            ReferenceLines(*spelling.Tail, columns, Rest, Whole == 0 ? place : TBlockPlace::Later);
     }
     return Text;
 }

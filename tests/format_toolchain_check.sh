@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every output format through the toolchains it is written for. Each module
 # is assembled on its own (NASM and YASM as ELF and win64, llvm-ml -m64 and
-# -m32, GNU as for x86-64 and ARM) and linked into a C program that prints
-# the data's length and bytes; the C format is compiled as C and as C++
-# (-Wall -Wextra -pedantic -Werror). The program must print exactly the
+# -m32, GNU as for x86-64, ARM and big-endian MIPS) and linked into a C
+# program that prints the data's length and bytes; the C format is compiled
+# as C and as C++ (-Wall -Wextra -pedantic -Werror), its string literals by
+# GCC and Clang in C11, C17, C++17 and C++20. The program must print exactly the
 # source's bytes, aligned as asked, for sizes 0, 1, one line, one line and
 # one more, a few thousand, and past what 16 bits hold; every ELF program's
 # stack is not executable. The objects show their sections' flags and
@@ -119,7 +120,8 @@ objects_of() { # format, object suffix, names...
   for name; do printf '%s ' "$format-$name.$suffix.o"; done
 }
 
-# NASM and YASM, 16 bytes to a line and the data aligned to 16.
+# NASM and YASM, 16 bytes to a line, two 64-bit numbers, and the data
+# aligned to 16.
 names=$(names_for 16)
 listings nasm asm 16
 for assembler in nasm yasm; do
@@ -150,6 +152,17 @@ if have arm-linux-gnueabihf-as && have arm-linux-gnueabihf-gcc && have qemu-arm-
 else
   skipped "GNU as for ARM" "arm-linux-gnueabihf-as, -gcc or qemu-arm-static"
 fi
+# ... and for a big-endian target: the strings are bytes, in order. (The
+# driver assembles them, as as alone makes code the linker warns of. Its
+# C library's programs ask for an executable stack on MIPS whatever the
+# objects say: the linker is told otherwise.)
+if have mips-linux-gnu-gcc && have qemu-mips-static; then
+  check "as MIPS: every module assembles" assemble gas s mips mips-linux-gnu-gcc -c -o >/dev/null &&
+    link_and_run "as MIPS" "mips-linux-gnu-gcc -static -Wl,-z,noexecstack" qemu-mips-static 16 "$names" \
+      $(objects_of gas mips $names)
+else
+  skipped "GNU as for big-endian MIPS" "mips-linux-gnu-gcc or qemu-mips-static"
+fi
 
 # C and C++, 12 bytes to a line as xxd -i has them; then const and aligned.
 names=$(names_for 12)
@@ -167,6 +180,32 @@ for variant in "plain:1:" "const, aligned to 64:64:--const --align 64"; do
     done
     link_and_run "C, $title, as $language" gcc "" "$alignment" "$names" \
       $(for name in $names; do printf 'c-%s.%s.o ' "$name" "$language"; done)
+  done
+done
+
+# C string literals, plain and const and aligned, by GCC and Clang in each
+# standard: past 4095 characters, the length C promises, without a word.
+for compiler in gcc "$(command -v clang-14 || echo clang-14)"; do
+  if ! have "$compiler"; then
+    skipped "C string literals by $compiler" "$compiler"
+    continue
+  fi
+  compiler=${compiler##*/}
+  for variant in "plain:1:" "const, aligned to 64:64:--const --align 64"; do
+    IFS=: read -r title alignment options <<<"$variant"
+    rm -f c-s*.c
+    listings c c 12 --strings $options
+    for standard in c11 c17 c++17 c++20; do
+      language=c
+      [[ $standard == c++* ]] && language=c++
+      for listing in c-s*.c; do
+        check "C strings, $title, $compiler -std=$standard: $listing compiles without a word" \
+          silent compile.log "$compiler" -x "$language" -std="$standard" -Wall -Wextra -pedantic -Werror \
+          -c -o "${listing%.c}.$standard.o" "$listing"
+      done
+      link_and_run "C strings, $title, $compiler -std=$standard" gcc "" "$alignment" "$names" \
+        $(for name in $names; do printf 'c-%s.%s.o ' "$name" "$standard"; done)
+    done
   done
 done
 
@@ -326,25 +365,52 @@ for options in "" --const; do
   done
 done
 
-# Columns at their edges, one line to each: the objects hold the source's
-# bytes, and the text one line to each columns bytes. The MASM module's data
-# is read from its object's one section, without Wine.
+# Columns at their edges: the objects hold the source's bytes, and the text
+# columns bytes to each data line, the end on a shorter one; where the
+# modules write 64-bit numbers, bytes too few for one end on a line of
+# their own. The MASM module's data is read from its object's one section,
+# without Wine.
 source=src3001.bin
 lines_of() { echo $(((3001 + $1 - 1) / $1)); }
+# The bytes on each data line of a listing, one count to a line.
+line_bytes() { # listing
+  awk '/^(s3001 )?(dq|DQ|db|DB) / { n = split($NF, v, ","); print n * ($(NF - 1) ~ /^(dq|DQ)$/ ? 8 : 1); next }
+       /^\t[.]ascii "/ { print gsub(/\\/, "&"); next }
+       /^  0x/ { print gsub(/0x/, "&"); next }
+       /^  "/ { print gsub(/\\x/, "&") }' "$1"
+}
+# What line_bytes gives for 3001 bytes at columns to a line, as bytes or as
+# numbers of 8.
+expected_line_bytes() { # columns, "numbers" or "bytes"
+  local columns=$1 rest=$((3001 % $1)) line
+  for ((line = 0; line < 3001 / columns; ++line)); do echo "$columns"; done
+  if [ "$2" = numbers ]; then
+    [ "$rest" -ge 8 ] && echo $((rest - rest % 8))
+    [ $((rest % 8)) -gt 0 ] && echo $((rest % 8))
+  else
+    [ "$rest" -gt 0 ] && echo "$rest"
+  fi
+  return 0
+}
+spelling_of() { # format, columns: the modules' numbers where a line holds whole ones
+  [[ $1 == nasm || $1 == masm ]] && [ $(($2 % 8)) = 0 ] && echo numbers || echo bytes
+}
 coff_section() { # a COFF object of one section: its data
   local size at
   size=$(od -An -j 36 -N 4 -tu4 "$1" | tr -d ' ') at=$(od -An -j 40 -N 4 -tu4 "$1" | tr -d ' ')
   tail -c +$((at + 1)) "$1" | head -c "$size"
 }
-for columns in 1 7 100 256; do
-  for way in "nasm:asm:nasm -f elf64 -o:^DB " "gas:s:as --64 -o:^	[.]byte " \
-    "c:c:gcc -x c -Wall -Wextra -pedantic -Werror -c -o:^  0x"; do
-    IFS=: read -r format extension command line <<<"$way"
-    "$cli" -f "$format" -c "$columns" -n s3001 "$source" "columns.$extension"
-    check "$format, $columns columns: $(lines_of "$columns") lines" \
-      test "$(grep -c -P "$line" "columns.$extension")" = "$(lines_of "$columns")"
-    check "$format, $columns columns: builds" silent build.log $command columns.o "columns.$extension" &&
-      link_and_run "$format, $columns columns" gcc "" 1 s3001 columns.o
+for columns in 1 7 8 24 100 256; do
+  for way in "nasm:asm:nasm -f elf64 -o" "nasm:asm:yasm -f elf64 -o" "gas:s:as --64 -o" \
+    "c:c:gcc -x c -Wall -Wextra -pedantic -Werror -c -o" \
+    "c --strings:c:gcc -x c -Wall -Wextra -pedantic -Werror -c -o"; do
+    IFS=: read -r format extension command <<<"$way"
+    title="$format, $columns columns, ${command%% *}"
+    "$cli" -f $format -c "$columns" -n s3001 "$source" "columns.$extension"
+    check "$title: $columns bytes to a line" \
+      test "$(line_bytes "columns.$extension")" = "$(expected_line_bytes "$columns" "$(spelling_of "$format" "$columns")")"
+    check "$title: builds" silent build.log $command columns.o "columns.$extension" &&
+      link_and_run "$title" gcc "" 1 s3001 columns.o
   done
   # MASM reads lines of up to 512 characters: the DB listing and the MASM
   # module stop short of 256.
@@ -354,21 +420,25 @@ for columns in 1 7 100 256; do
   check "db, $columns columns: NASM gives the source back" \
     sh -c 'nasm -f bin -o back.bin db.asm && cmp -s back.bin "$0"' "$source"
   "$cli" -f masm -c "$columns" -n s3001 "$source" masm.asm
-  check "masm, $columns columns: $(lines_of "$columns") lines" \
-    test "$(grep -c -E '^(s3001 )?DB ' masm.asm)" = "$(lines_of "$columns")"
+  check "masm, $columns columns: $columns bytes to a line" \
+    test "$(line_bytes masm.asm)" = "$(expected_line_bytes "$columns" "$(spelling_of masm "$columns")")"
   check "masm, $columns columns: assembles" quiet build.log "$llvm_ml" -m64 /c /Fo masm.o masm.asm &&
     coff_section masm.o >section.bin &&
     check "masm, $columns columns: the object holds the source, then its length" sh -c \
       'head -c 3001 section.bin | cmp -s - "$0" && test "$(od -An -j 3004 -N 4 -tu4 section.bin | tr -d " ")" = 3001' \
       "$source"
 done
-# The longest lines MASM reads: 512 characters, a name and a space first.
-for case in "db:102:0" "db:103:2" "masm -n s3001:100:0" "masm -n s3001:101:2" "db -n s3001:101:2"; do
+# The longest lines MASM reads: 512 characters, a name and a space first,
+# of bytes and of numbers.
+for case in "db:102:0" "db:103:2" "masm -n s3001:100:0" "masm -n s3001:101:2" "db -n s3001:101:2" \
+  "masm -n s3001:208:0" "masm -n s3001:216:2"; do
   IFS=: read -r options columns status <<<"$case"
   "$cli" -f $options -c "$columns" "$source" edge.asm 2>edge.err
   check "-f $options -c $columns: exit $status" test $? = "$status"
   [ "$status" = 2 ] && check "-f $options -c $columns: MASM's line length said" \
     grep -q 'MASM reads lines of up to 512' edge.err
+  [ "$status" = 0 ] && check "-f $options -c $columns: no line past 512 characters" \
+    test "$(tr -d '\r' <edge.asm | awk '{ print length }' | sort -n | tail -1)" -le 512
 done
 
 # Names made from file names, as xxd -i makes them and each toolchain
@@ -419,6 +489,15 @@ for format in nasm gas c masm; do
   done >expected.txt
   check "$format: a program finds every name" silent link.log gcc -o program main.c "${objects[@]}" &&
     check "$format: ... and reads its data" sh -c './program | cmp -s - expected.txt'
+done
+# --strings is C's alone; -c is refused where there are no lines.
+for case in "-f nasm --strings:--strings writes C's data as string literals; -f nasm writes no C" \
+  "-f object --target x86_64-linux-gnu -c 16:-c sets the bytes of a line of text; -f object writes no lines"; do
+  IFS=: read -r options message <<<"$case"
+  "$cli" $options src1.bin refused.out 2>refused.err
+  check "$options: exit 2" test $? = 2
+  check "$options: said why" grep -q -F -e "$message" refused.err
+  check "$options: nothing written" test ! -e refused.out
 done
 printf 'x' >awkward.bin
 "$cli" -f nasm - stdin.asm <awkward.bin

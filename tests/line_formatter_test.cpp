@@ -16,6 +16,12 @@ struct TNamedSpelling {
     TLineSpelling Spelling;
 };
 
+// Numbers whose first line, of numbers or of the short end, begins with a
+// name, as in the MASM module.
+constexpr TLineSpelling NamedBytes{"name DB ", "DB ", "0", "h", ",", "\r\n", "", true};
+constexpr TLineSpelling NamedNumbers{
+    "name DQ ", "DQ ", "0", "h", ",", "\r\n", "", true, TLineDigits::Hex, 8, &NamedBytes};
+
 // The formats' own spellings, and two at the edges of the limits: the
 // shortest entry, and the longest pieces with a first line of any length.
 const TNamedSpelling Spellings[] = {
@@ -23,6 +29,10 @@ const TNamedSpelling Spellings[] = {
     {"module", ModuleLines},
     {"gas", GasLines},
     {"c", CLines},
+    {"c strings", CStringLines},
+    {"nasm quads", NasmQuadLines},
+    {"masm quads", MasmQuadLines},
+    {"named quads", NamedNumbers},
     {"tightest", {"", "", "", ";", "", "", "|", false}},
     {"widest",
      {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
@@ -83,14 +93,26 @@ TEST(LineFormatter, GoldenLines) {
         {DbLines, 3, {0xAB, 0xFF, 0x7F, 0x80}, "\r\nDB 0ABh,0FFh,07Fh\r\nDB 080h"},
         {ModuleLines, 2, {0, 1, 2}, "DB 000h,001h\r\nDB 002h\r\n"},
         {ModuleLines, 2, {}, ""},
-        {GasLines, 3, {0, 1, 0xFF}, "\t.byte 0x00,0x01,0xff\n"},
-        {GasLines, 2, {0xAB, 0xCD, 0xEF}, "\t.byte 0xab,0xcd\n\t.byte 0xef\n"},
         {CLines, 2, {0, 1, 2}, "  0x00, 0x01,\n  0x02\n"},
         {CLines, 12, CountingBytes(13),
          "  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b,\n"
          "  0x0c\n"},
         {CLines, 1, {0xFE}, "  0xfe\n"},
         {CLines, 4, {}, ""},
+        {CStringLines, 3, {0x00, 0x9A, 0xFF, 0x41}, "  \"\\x00\\x9a\\xff\"\n  \"\\x41\"\n"},
+        {GasLines,
+         4,
+         {0, 7, 8, 0xFF, 0x5C},
+         "\t.ascii \"\\000\\007\\010\\377\"\n\t.ascii \"\\134\"\n"},
+        // The numbers little-endian, the short end a line of bytes.
+        {NasmQuadLines, 16, CountingBytes(19),
+         "dq 0x0706050403020100,0x0F0E0D0C0B0A0908\r\ndb 0x10,0x11,0x12\r\n"},
+        {NasmQuadLines, 8, {0xFE, 0xFF}, "db 0xFE,0xFF\r\n"},
+        {MasmQuadLines,
+         8,
+         {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0xA1, 0x00},
+         "DQ 0A123456789ABCDEFh\r\nDB 000h\r\n"},
+        {MasmQuadLines, 16, CountingBytes(8), "DQ 00706050403020100h\r\n"},
     };
     for (const auto& Case : Cases)
         for (const TLineFormatter& Formatter : EveryKernel(Case.Spelling, Case.Columns)) {
@@ -118,12 +140,14 @@ TEST(LineFormatter, DbLinesAtTenColumnsAreTheListingsLines) {
 // lines or past several, as the text's first block and as a later one, at
 // every alignment of the block and of the text in turn.
 TEST(LineFormatter, EverySpellingColumnsAndLengthMatchTheReference) {
-    const std::size_t ColumnCounts[] = {1,  2,  3,  5,  7,  10,  12,  16,  17, 31,
-                                        32, 33, 63, 64, 65, 100, 128, 255, 256};
+    const std::size_t ColumnCounts[] = {1,  2,  3,  5,  7,  8,  10, 12,  16,  17,  24,
+                                        31, 32, 33, 40, 63, 64, 65, 100, 128, 255, 256};
     const TBytes Source = RandomBytes(41 * MaxLineColumns, 7);
     std::size_t Turn = 0;
     for (const auto& [Name, Spelling] : Spellings)
         for (const std::size_t Columns : ColumnCounts) {
+            if (Columns % Spelling.EntryBytes != 0)
+                continue;
             const std::vector<TLineFormatter> Formatters = EveryKernel(Spelling, Columns);
             const std::size_t C = Columns;
             const std::size_t Lengths[] = {0,         1,         C - 1,  C,          C + 1,
@@ -163,6 +187,8 @@ TEST(LineFormatter, BlocksOfWholeLinesJoinIntoTheWholeText) {
     for (const auto& [Name, Spelling] : Spellings)
         for (const std::size_t Columns :
              {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{256}}) {
+            if (Columns % Spelling.EntryBytes != 0)
+                continue;
             const std::string Expected =
                 ReferenceLines(Spelling, Columns, Source, TBlockPlace::First) +
                 std::string(Spelling.TextEnd);
@@ -196,6 +222,8 @@ TEST(LineFormatter, UncachedTextIsTheSameAtEveryAlignment) {
     const TBytes Source = RandomBytes(8000, 13);
     for (const auto& [Name, Spelling] : Spellings)
         for (const std::size_t Columns : {std::size_t{1}, std::size_t{10}, std::size_t{256}}) {
+            if (Columns % Spelling.EntryBytes != 0)
+                continue;
             const std::vector<TLineFormatter> Formatters = EveryKernel(Spelling, Columns);
             for (const std::size_t Count :
                  {std::size_t{1}, Columns + 1, std::size_t{3031}, Source.size()}) {
@@ -229,6 +257,16 @@ TEST(LineFormatter, RefusesColumnsAndSpellingsOutsideItsLimits) {
         {"an entry of its digits alone", {"", "", "", "", ",", "\n", "", false}, 8},
         {"an entry and separator of 17 characters",
          {"", "", "0x", Seventeen, ",", "\n", "", false},
+         8},
+        {"numbers of 8 bytes, columns not a multiple", NasmQuadLines, 12},
+        {"numbers of 8 bytes without a tail",
+         {"", "", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 8},
+         8},
+        {"numbers of 4 bytes",
+         {"", "", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 4, &NasmByteLines},
+         8},
+        {"octal numbers of 8 bytes",
+         {"", "", "0", "", ",", "\n", "", false, TLineDigits::Octal, 8, &NasmByteLines},
          8},
     };
     for (const auto& Case : Cases)

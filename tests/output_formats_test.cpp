@@ -122,6 +122,11 @@ TEST(OutputFormats, GoldenTexts) {
     Aligned8.Format.Alignment = 8;
     TListingOptions Aligned1 = Choose(TOutputFormat::Gas, 2, "logo");
     Aligned1.Format.Alignment = 1;
+    TListingOptions Strings = Choose(TOutputFormat::C, 2, "logo");
+    Strings.Format.Strings = true;
+    TListingOptions ConstAlignedStrings = ConstAligned;
+    ConstAlignedStrings.Format.Strings = true;
+    const TBytes Eleven = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01, 0x00, 0x1F, 0xFF};
     const struct {
         const char* What;
         TListingOptions Options;
@@ -136,20 +141,31 @@ TEST(OutputFormats, GoldenTexts) {
          Choose(TOutputFormat::Db, 2, "logo"),
          {},
          Header("a.bin") + "\r\nlogo:\r\nlogo_len EQU 0\r\n"},
-        {"nasm", Choose(TOutputFormat::Nasm, 2, "logo"), Three,
-         NasmStart + CrLf("DB 000h,01Fh\nDB 0FFh\n") + NasmEnd(3, 3)},
+        {"nasm, columns not of whole numbers: bytes", Choose(TOutputFormat::Nasm, 2, "logo"), Three,
+         NasmStart + CrLf("db 0x00,0x1F\ndb 0xFF\n") + NasmEnd(3, 3)},
+        {"nasm: numbers, little-endian, and the short end as bytes",
+         Choose(TOutputFormat::Nasm, 16, "logo"), Eleven,
+         NasmStart + CrLf("dq 0x0123456789ABCDEF\ndb 0x00,0x1F,0xFF\n") + NasmEnd(11, 11)},
         {"nasm, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Nasm, 2, "logo"),
          {},
          NasmStart + CrLf("db 0\n") + NasmEnd(0, 1)},
         {"masm: the name begins the first line", Choose(TOutputFormat::Masm, 2, "logo"), Three,
          MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+        {"masm: numbers, little-endian, and the short end as bytes",
+         Choose(TOutputFormat::Masm, 8, "logo"), Eleven,
+         MasmStart + CrLf("logo DQ 00123456789ABCDEFh\nDB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD "
+                          "11\nCONST ENDS\nEND\n")},
+        {"masm: the name begins a first line of bytes", Choose(TOutputFormat::Masm, 8, "logo"),
+         Three,
+         MasmStart + CrLf("logo DB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
         {"masm, empty: the label alone",
          Choose(TOutputFormat::Masm, 2, "logo"),
          {},
          MasmStart + CrLf("logo:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
         {"gas", Choose(TOutputFormat::Gas, 2, "logo"), Three,
-         GasStart + "\t.byte 0x00,0x1f\n\t.byte 0xff\n\t.size logo, 3\n" + GasEnd + "\t.long 3\n"},
+         GasStart + "\t.ascii \"\\000\\037\"\n\t.ascii \"\\377\"\n\t.size logo, 3\n" + GasEnd +
+             "\t.long 3\n"},
         {"gas, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Gas, 2, "logo"),
          {},
@@ -166,6 +182,26 @@ TEST(OutputFormats, GoldenTexts) {
                    "#ifdef __cplusplus\nalignas(64)\n#else\n_Alignas(64)\n#endif\n"
                    "const unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
                    "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
+        {"c strings: the length exact, the terminator past it", Strings, Three,
+         CHeader + "#pragma GCC diagnostic push\n"
+                   "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+                   "unsigned char logo[] =\n  \"\\x00\\x1f\"\n  \"\\xff\"\n;\n"
+                   "#pragma GCC diagnostic pop\nunsigned int logo_len = 3;\n"},
+        {"c strings, empty",
+         Strings,
+         {},
+         CHeader + "#pragma GCC diagnostic push\n"
+                   "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+                   "unsigned char logo[] =\n  \"\"\n;\n"
+                   "#pragma GCC diagnostic pop\nunsigned int logo_len = 0;\n"},
+        {"c strings, const and aligned", ConstAlignedStrings, Three,
+         CHeader + "extern const unsigned char logo[];\n"
+                   "#pragma GCC diagnostic push\n"
+                   "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+                   "#ifdef __cplusplus\nalignas(64)\n#else\n_Alignas(64)\n#endif\n"
+                   "const unsigned char logo[] =\n  \"\\x00\\x1f\"\n  \"\\xff\"\n;\n"
+                   "#pragma GCC diagnostic pop\n"
+                   "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
     };
     for (const auto& Case : Cases) {
         const std::string Text = Listed(Case.Bytes, Case.Options);
@@ -178,16 +214,25 @@ TEST(OutputFormats, GoldenTexts) {
 }
 
 TEST(OutputFormats, EachFormatsDefaultColumns) {
-    const TBytes Bytes = CountingBytes(40);
+    const TBytes Bytes = CountingBytes(80);
     const struct {
         TOutputFormat Format;
         const char* FirstLine;
     } Cases[] = {
         {TOutputFormat::Db, "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h\r\n"},
-        {TOutputFormat::Nasm, "\r\nDB 000h,001h,002h,003h,004h,005h,006h,007h,008h,009h,00Ah,"
-                              "00Bh,00Ch,00Dh,00Eh,00Fh\r\n"},
-        {TOutputFormat::Gas, "\n\t.byte 0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0a,"
-                             "0x0b,0x0c,0x0d,0x0e,0x0f\n"},
+        {TOutputFormat::Nasm, "\r\ndq 0x0706050403020100,0x0F0E0D0C0B0A0908,0x1716151413121110,"
+                              "0x1F1E1D1C1B1A1918,0x2726252423222120,0x2F2E2D2C2B2A2928,"
+                              "0x3736353433323130,0x3F3E3D3C3B3A3938\r\n"},
+        {TOutputFormat::Masm,
+         "\r\na_bin DQ 00706050403020100h,00F0E0D0C0B0A0908h,01716151413121110h,"
+         "01F1E1D1C1B1A1918h,02726252423222120h,02F2E2D2C2B2A2928h,"
+         "03736353433323130h,03F3E3D3C3B3A3938h\r\n"},
+        {TOutputFormat::Gas,
+         "\n\t.ascii \"\\000\\001\\002\\003\\004\\005\\006\\007\\010\\011\\012"
+         "\\013\\014\\015\\016\\017\\020\\021\\022\\023\\024\\025\\026\\027\\030\\031"
+         "\\032\\033\\034\\035\\036\\037\\040\\041\\042\\043\\044\\045\\046\\047\\050"
+         "\\051\\052\\053\\054\\055\\056\\057\\060\\061\\062\\063\\064\\065\\066\\067"
+         "\\070\\071\\072\\073\\074\\075\\076\\077\"\n"},
         {TOutputFormat::C, "\n  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, "
                            "0x0a, 0x0b,\n"},
     };
@@ -196,46 +241,59 @@ TEST(OutputFormats, EachFormatsDefaultColumns) {
             << FormatName(Case.Format);
 }
 
-// The lines of bytes at 7 to a line, named logo, in the DB listing, GNU as
-// and C, against the plain reference.
-void ExpectReferenceLinesAtSevenColumns(const TBytes& bytes,
-                                        std::optional<std::int64_t> sizeUntilRead = {}) {
+// The lines of bytes named logo, at 7 to a line in the DB listing, GNU as
+// and C, and at 16, two numbers, in the NASM and MASM modules, against the
+// plain reference.
+void ExpectReferenceLines(const TBytes& bytes, std::optional<std::int64_t> sizeUntilRead = {}) {
+    TLineSpelling MasmBytes = ModuleLines, MasmNumbers = MasmQuadLines;
+    MasmBytes.FirstLineStart = "logo DB ";
+    MasmNumbers.FirstLineStart = "logo DQ ";
+    MasmNumbers.Tail = &MasmBytes;
     const struct {
         TOutputFormat Format;
+        bool Strings;
+        std::size_t Columns;
         TLineSpelling Spelling;
         std::string Before, After;
     } Cases[] = {
-        {TOutputFormat::Db, DbLines, "\r\n", ""},
-        {TOutputFormat::Gas, GasLines, "logo:\n", "\t.size logo"},
-        {TOutputFormat::C, CLines, "= {\n", "};\n"},
+        {TOutputFormat::Db, false, 7, DbLines, "\r\n", ""},
+        {TOutputFormat::Gas, false, 7, GasLines, "logo:\n", "\t.size logo"},
+        {TOutputFormat::C, false, 7, CLines, "= {\n", "};\n"},
+        {TOutputFormat::C, true, 7, CStringLines, "=\n", ";\n#pragma"},
+        {TOutputFormat::Nasm, false, 16, NasmQuadLines, "logo:\r\n", "align 4"},
+        {TOutputFormat::Masm, false, 16, MasmNumbers, "CONST SEGMENT ALIGN(16)\r\n", "ALIGN 4"},
     };
     for (const auto& Case : Cases) {
-        const std::string Text = Listed(bytes, Choose(Case.Format, 7, "logo"), {}, sizeUntilRead);
+        TListingOptions Options = Choose(Case.Format, Case.Columns, "logo");
+        Options.Format.Strings = Case.Strings;
+        const std::string Text = Listed(bytes, Options, {}, sizeUntilRead);
         const std::size_t From = Text.find(Case.Before) + Case.Before.size();
         const std::size_t To = Case.After.empty() ? Text.size() : Text.find(Case.After);
-        std::string Expected = ReferenceLines(Case.Spelling, 7, bytes, TBlockPlace::Later);
+        std::string Expected =
+            ReferenceLines(Case.Spelling, Case.Columns, bytes, TBlockPlace::First);
         if (Case.Format == TOutputFormat::Db)
             Expected = "\r\nlogo " + Expected.substr(2) + "\r\nlogo_len EQU " +
                        std::to_string(bytes.size()) + "\r\n";
-        if (Case.Format == TOutputFormat::C)
-            Expected = ReferenceLines(Case.Spelling, 7, bytes, TBlockPlace::First) + "\n";
+        if (Case.Format == TOutputFormat::C && !Case.Strings)
+            Expected += "\n";
         const std::string Lines = Text.substr(From, To - From);
         ASSERT_SAME_TEXT(Lines, Expected)
-            << FormatName(Case.Format) << ", " << bytes.size() << " bytes";
+            << FormatName(Case.Format) << (Case.Strings ? " strings" : "") << ", " << bytes.size()
+            << " bytes";
     }
 }
 
 TEST(OutputFormats, LinesRunOnAcrossTheParts) {
-    // 600,001 bytes are read in three parts: at 7 bytes to a line, as at any
-    // count that does not divide the DB listing's blocks, the lines must run
-    // on as if the source were one block.
-    ExpectReferenceLinesAtSevenColumns(RandomBytes(600'001, 31));
+    // 600,001 bytes are read in three parts: at 7 or 16 bytes to a line, as
+    // at any count that does not divide the DB listing's blocks, the lines
+    // must run on as if the source were one block.
+    ExpectReferenceLines(RandomBytes(600'001, 31));
 }
 
 TEST(OutputFormats, ASmallSourceThatGrowsRunsItsLinesOnAcrossItsParts) {
     // Said to hold 10 bytes until it is read, the source then holds 9,000:
     // its small parts must still hold whole lines.
-    ExpectReferenceLinesAtSevenColumns(RandomBytes(9'000, 12), 10);
+    ExpectReferenceLines(RandomBytes(9'000, 12), 10);
 }
 
 TEST(OutputFormats, SmallSourcesGiveTheSameLines) {
@@ -244,13 +302,15 @@ TEST(OutputFormats, SmallSourcesGiveTheSameLines) {
     const auto Small = static_cast<std::size_t>(SmallSourceSize);
     for (const std::size_t Size : {std::size_t{1}, std::size_t{6}, SmallestReadSize - 1,
                                    SmallestReadSize + 1, Small - 1, Small, Small + 1})
-        ExpectReferenceLinesAtSevenColumns(RandomBytes(Size, static_cast<std::uint32_t>(Size)));
+        ExpectReferenceLines(RandomBytes(Size, static_cast<std::uint32_t>(Size)));
 }
 
 TEST(OutputFormats, WrittenListingSizeIsTheSizeWritten) {
     TListingOptions ConstAligned = Choose(TOutputFormat::C, 0, "");
     ConstAligned.Format.Const = true;
     ConstAligned.Format.Alignment = 32;
+    TListingOptions ConstAlignedStrings = ConstAligned;
+    ConstAlignedStrings.Format.Strings = true;
     const std::vector<TListingOptions> Choices = {
         Choose(TOutputFormat::Db),
         Choose(TOutputFormat::Db, 0, "logo"),
@@ -258,9 +318,13 @@ TEST(OutputFormats, WrittenListingSizeIsTheSizeWritten) {
         Choose(TOutputFormat::Nasm),
         Choose(TOutputFormat::Masm, 1),
         Choose(TOutputFormat::Masm, 0, "logo"),
+        Choose(TOutputFormat::Masm, 8, "logo"),
+        Choose(TOutputFormat::Nasm, 24),
         Choose(TOutputFormat::Gas, 256),
+        Choose(TOutputFormat::Gas),
         Choose(TOutputFormat::C),
         ConstAligned,
+        ConstAlignedStrings,
     };
     for (const std::size_t Size : {0u, 1u, 7u, 4001u, 255'999u, 256'000u, 256'001u, 600'001u}) {
         const TBytes Bytes = RandomBytes(Size, static_cast<std::uint32_t>(Size) + 40);
