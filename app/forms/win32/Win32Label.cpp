@@ -5,6 +5,7 @@
 
 #include "Win32Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -91,11 +92,13 @@ class TTextMeasure {
     TTextMeasure(const TTextMeasure&) = delete;
     TTextMeasure& operator=(const TTextMeasure&) = delete;
 
-    // How far the ink of text reaches as the label draws it: drawn with the
-    // label's own flags into a picture made for the label's display, and
-    // looked at. No measure short of drawing says it: Wine's X11 driver
-    // places the letters of its Tahoma by the advances of their
-    // monochrome pictures, some wider and some narrower than GDI measures.
+    // How wide text is as the label draws it: as wide as GDI measures it,
+    // which is where a label that wraps breaks the line, or as far as its ink
+    // reaches if that is further. The ink is seen by drawing the text with the
+    // label's own flags into a picture made for the label's display: no
+    // measure says it, as Wine's X11 driver places the letters of its Tahoma
+    // by the advances of their monochrome pictures, some wider and some
+    // narrower than GDI measures them.
     int WidthOf(const std::string& text) const {
         const std::wstring Wide = WideFromUtf8(text);
         RECT Measured{0, 0, 0x3FFFFFFF, 0};
@@ -110,7 +113,7 @@ class TTextMeasure {
             return Measured.right;
         RECT Area{0, 0, Width, Height};
         ::DrawTextW(Picture.Dc(), Wide.c_str(), static_cast<int>(Wide.size()), &Area, Flags());
-        return Picture.InkRight();
+        return std::max<int>(Measured.right, Picture.InkRight());
     }
     // How tall a line of the font is.
     int LineHeight() const {
