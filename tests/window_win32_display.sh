@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Win32 backend's own tests on a real display: Wine's X11 driver on a
-# virtual one (Xvfb), in English and in Chinese, at 96 and 144 dpi, with
-# the font replacement the README gives. Wine's null graphics driver, which the other Windows
-# tests run on, draws text exactly as GDI measures it; the X11 driver does
-# not. Skipped (77) where there is no Xvfb.
+# virtual one (Xvfb), in English and in Chinese, at 96 and 144 dpi, with the
+# font replacement the README gives. Wine's null graphics driver, which the
+# other Windows tests run on, draws text exactly as GDI measures it; the X11
+# driver does not. Skipped (77) where there is no Xvfb.
 # Usage: window_win32_display.sh TESTS.exe WORK
 set -uo pipefail
 tests=$1 work=$2

@@ -1,6 +1,7 @@
 // What only the Win32 backend has: the labels in the font Wine gives the
-// Chinese captions once SimSun is replaced, as its README advises, and the
-// program's icon on every window.
+// Chinese captions once SimSun is replaced, as its README advises, a
+// shortened caption as the display shows it, and the program's icon on every
+// window.
 #include "FormTesting.h"
 #include "FormsBackend.h"
 #include "Unit1.h"
