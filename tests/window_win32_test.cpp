@@ -181,6 +181,12 @@ HICON IconOf(HWND window) {
     return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
 }
 
+// What the timer below runs, on the thread that shows a modal box.
+thread_local std::function<void()> OnTimer;
+void CALLBACK RunOnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    OnTimer();
+}
+
 // The message boxes, plain and for errors, show the program's icon in their
 // title bars, as the form does.
 TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
@@ -192,8 +198,7 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
         HICON Shown = nullptr;
         bool Found = false;
         // The box is modal: a timer on this thread looks at it and closes it.
-        static thread_local std::function<void()> Look;
-        Look = [&] {
+        OnTimer = [&] {
             HWND Box = ::FindWindowW(L"#32770", Caption.c_str());
             if (Box == nullptr)
                 return;
@@ -201,8 +206,7 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
             Shown = IconOf(Box);
             ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
         };
-        const UINT_PTR Timer =
-            ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { Look(); });
+        const UINT_PTR Timer = ::SetTimer(nullptr, 0, 50, RunOnTimer);
         ShowNativeMessage(Kind, "dblist icon test", "text");
         ::KillTimer(nullptr, Timer);
         EXPECT_TRUE(Found);
