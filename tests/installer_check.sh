@@ -38,6 +38,19 @@ for needed in 'dblist.exe' 'dblist-cli --help' 'dblist-cli -f nasm' "dblist $ver
   'README.md' 'Fonts\Replacements' '"SimSun"="Noto Sans CJK SC"'; do
   check "the zip's README tells: $needed" grep -Fq "$needed" "$work/README.txt"
 done
+# A line of = underlines the title above it to its width on screen, where a
+# Chinese character takes two columns.
+underlined_to_width() {
+  local previous='' line
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    if [[ $line =~ ^=+$ ]]; then
+      [ "${#line}" -eq "$(printf '%s' "$previous" | LC_ALL=C.UTF-8 wc -L)" ] || return 1
+    fi
+    previous=$line
+  done <"$1"
+}
+check "the zip's README underlines each title to its width" underlined_to_width "$work/README.txt"
 check "the zip's README is not the developers' (no build or fuzzing steps)" \
   bash -c '! grep -Eqi "cmake -S|libFuzzer|apt install ./build" "$1"' _ "$work/README.txt"
 check "the zip's licence is the project's, in CR LF lines" \

@@ -30,45 +30,14 @@ finish() {
   wait 2>/dev/null
 }
 trap finish EXIT
+source "$(dirname "$0")/wine_display.sh"
 
-# Waits until the command given succeeds; fails if it does not within two
-# minutes, however busy the machine.
-until_true() {
-  local deadline=$((SECONDS + 120))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-
-# Xvfb picks a free display and tells its number, into a file made afresh
-# in the background: the number of an earlier run is removed first.
-rm -f "$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-until_true test -s "$work/display"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 
 # Paths as the program's dialogs take them.
 native_path() { if [ -n "$wine" ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi; }
 
-# Under Wine, Chinese captions need a CJK font where Wine looks for SimSun;
-# with no window manager on Xvfb, Wine draws the windows' frames itself; and
-# Wine's own Tahoma (the dialog font's Latin letters) and Marlett (the
-# frames' buttons) go where Wine finds them, in the prefix's font folder.
-prepare_wine() {
-  local font
-  printf '%s\r\n' 'REGEDIT4' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' '"SimSun"="Noto Sans CJK SC"' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' >"$work/walk.reg"
-  "$wine" wineboot --init >/dev/null 2>&1
-  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
-    ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/$font"
-  done
-  "$wine" regedit /S "$(native_path "$work/walk.reg")" >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
-}
-[ -n "$wine" ] && prepare_wine
+[ -n "$wine" ] && prepare_wine_display
 
 # The windows shown that are named exactly $1.
 shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }

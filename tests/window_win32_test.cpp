@@ -1,6 +1,7 @@
 // What only the Win32 backend has: the labels in the font Wine gives the
-// Chinese captions once SimSun is replaced, as its README advises, and the
-// program's icon on every window.
+// Chinese captions once SimSun is replaced, as its README advises, a
+// shortened caption as the display shows it, and the program's icon on every
+// window.
 #include "FormTesting.h"
 #include "FormsBackend.h"
 #include "Unit1.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace dblist;
 
@@ -91,16 +94,97 @@ TEST_F(Win32WindowTest, MixedCaptionShortenedFitsItsLabelAndKeepsTheExtension) {
     }
 }
 
+// A window's client area as the display shows it, 0xRRGGBB a pixel, row by
+// row.
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int column, int row) const {
+        return Pixels[static_cast<std::size_t>(row) * Width + column] & 0xFFFFFF;
+    }
+};
+
+TPicture PictureOf(HWND window) {
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT Client;
+    ::GetClientRect(window, &Client);
+    TPicture Picture{Client.right, Client.bottom, {}};
+    BITMAPINFO Format{};
+    Format.bmiHeader.biSize = sizeof Format.bmiHeader;
+    Format.bmiHeader.biWidth = Picture.Width;
+    Format.bmiHeader.biHeight = -Picture.Height;
+    Format.bmiHeader.biPlanes = 1;
+    Format.bmiHeader.biBitCount = 32;
+    Format.bmiHeader.biCompression = BI_RGB;
+    const HDC Shown = ::GetDC(window);
+    void* Bits = nullptr;
+    const HBITMAP Copy = ::CreateDIBSection(Shown, &Format, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    const HDC Memory = ::CreateCompatibleDC(Shown);
+    const HGDIOBJ Old = ::SelectObject(Memory, Copy);
+    ::BitBlt(Memory, 0, 0, Picture.Width, Picture.Height, Shown, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* First = static_cast<const std::uint32_t*>(Bits);
+    Picture.Pixels.assign(First, First + static_cast<std::size_t>(Picture.Width) * Picture.Height);
+    ::SelectObject(Memory, Old);
+    ::DeleteDC(Memory);
+    ::DeleteObject(Copy);
+    ::ReleaseDC(window, Shown);
+    return Picture;
+}
+
+// One past the rightmost column that shows something other than background,
+// or 0.
+int InkRight(const TPicture& picture, std::uint32_t background) {
+    int Right = 0;
+    for (int Row = 0; Row < picture.Height; ++Row)
+        for (int Column = Right; Column < picture.Width; ++Column)
+            if (picture.At(Column, Row) != background)
+                Right = Column + 1;
+    return Right;
+}
+
+// A caption shortened to fit shows whole as the display draws it, to the last
+// letter of the extension: under Wine's X11 driver, the letters of Wine's
+// Tahoma (en-US) are drawn some wider and some narrower than GDI measures
+// them. The line is drawn again in a label with room for it, to see where
+// its ink ends. tests/window_win32_display.sh runs this on Xvfb.
+TEST_F(Win32WindowTest, ShortenedCaptionShowsWholeOnTheDisplay) {
+    const std::string Name = "a_very_long_file_name_" + std::string(80 - 30, 'y') + "_end.bin";
+    Form->Label1->SetCaption("文件名:" + Name);
+    const std::string Shown = ShownText(*Form->Label1);
+    SCOPED_TRACE(Shown);
+    ASSERT_NE(Shown, Form->Label1->Caption());
+    ASSERT_TRUE(Shown.ends_with("_end.bin"));
+    const HWND Label = WindowOf(*Form->Label1);
+    const TPicture Narrow = PictureOf(Label);
+
+    Form->Label1->SetBounds(0, 16, 320, 13);
+    Form->Label1->SetCaption(Shown);
+    ASSERT_EQ(ShownText(*Form->Label1), Shown);
+    const TPicture Roomy = PictureOf(Label);
+    const std::uint32_t Background = Roomy.At(Roomy.Width - 1, 0);
+    const int Ink = InkRight(Roomy, Background);
+    if (Ink == 0)
+        GTEST_SKIP() << "this display keeps no picture of its windows (Wine's null graphics "
+                        "driver); tests/window_win32_display.sh runs the test on Xvfb";
+    EXPECT_LE(Ink, Narrow.Width) << "the line shown reaches past its label";
+    ASSERT_EQ(Narrow.Height, Roomy.Height);
+    int Differing = 0;
+    for (int Row = 0; Row < Narrow.Height; ++Row)
+        for (int Column = 0; Column < Narrow.Width; ++Column)
+            Differing += Narrow.At(Column, Row) != Roomy.At(Column, Row);
+    EXPECT_EQ(Differing, 0) << "the label shows the line as it is drawn with room";
+}
+
 // The icon a window shows in its title bar.
 HICON IconOf(HWND window) {
     return reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
 }
 
-// What a timer on the test's thread does while a modal box runs. A timer
-// procedure is stdcall on 32-bit Windows, which no lambda converts to.
-thread_local std::function<void()> Look;
-void CALLBACK LookOnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    Look();
+// What the timer below runs, on the thread that shows a modal box.
+thread_local std::function<void()> OnTimer;
+void CALLBACK RunOnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    OnTimer();
 }
 
 // The message boxes, plain and for errors, show the program's icon in their
@@ -114,7 +198,7 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
         HICON Shown = nullptr;
         bool Found = false;
         // The box is modal: a timer on this thread looks at it and closes it.
-        Look = [&] {
+        OnTimer = [&] {
             HWND Box = ::FindWindowW(L"#32770", Caption.c_str());
             if (Box == nullptr)
                 return;
@@ -122,7 +206,7 @@ TEST_F(Win32WindowTest, MessageBoxesShowTheProgramsIcon) {
             Shown = IconOf(Box);
             ::PostMessageW(Box, WM_COMMAND, IDOK, 0);
         };
-        const UINT_PTR Timer = ::SetTimer(nullptr, 0, 50, LookOnTimer);
+        const UINT_PTR Timer = ::SetTimer(nullptr, 0, 50, RunOnTimer);
         ShowNativeMessage(Kind, "dblist icon test", "text");
         ::KillTimer(nullptr, Timer);
         EXPECT_TRUE(Found);

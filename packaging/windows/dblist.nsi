@@ -136,7 +136,9 @@ Section "$(ProgramSection)" ProgramFiles
   WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\Uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoModify 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" NoRepair 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; The size of the files this section installs, in KiB. (FileFunc's GetSize
+  ; would print its count in the page's status line.)
+  SectionGetSize ${ProgramFiles} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" EstimatedSize $0
 SectionEnd
 

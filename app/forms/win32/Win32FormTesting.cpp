@@ -211,19 +211,9 @@ std::string ToolTipOf(const TLabel& label) {
     return Utf8FromWide(Text.c_str());
 }
 
-// As the static control draws its text: one line, '&' as it is.
+// As the label draws its text: how far its ink reaches.
 int TextWidth(const TControl& control, const std::string& text) {
-    HWND Window = WindowOf(control);
-    const HDC Dc = ::GetDC(Window);
-    const auto Font = reinterpret_cast<HGDIOBJ>(::SendMessageW(Window, WM_GETFONT, 0, 0));
-    const HGDIOBJ Old = ::SelectObject(Dc, Font != nullptr ? Font : ::GetStockObject(SYSTEM_FONT));
-    const std::wstring Wide = WideFromUtf8(text);
-    RECT Bounds{};
-    ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Bounds,
-                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ::SelectObject(Dc, Old);
-    ::ReleaseDC(Window, Dc);
-    return Bounds.right - Bounds.left;
+    return DrawnWidth(WindowOf(control), text);
 }
 
 int LineHeight(const TControl& control) {

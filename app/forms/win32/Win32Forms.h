@@ -142,6 +142,8 @@ void HandleCommand(HWND parent, WPARAM wParam, LPARAM lParam);
 
 // What names a label to its form's tooltip window.
 TTTOOLINFOW ToolOf(const TNativeForm& form, HWND label);
+// How far the ink of text reaches, from the left, as the label draws it.
+int DrawnWidth(HWND label, const std::string& text);
 
 // ---- scrolling and DPI (Win32Scrolling.cpp) -------------------------------
 

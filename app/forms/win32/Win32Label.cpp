@@ -5,9 +5,78 @@
 
 #include "Win32Text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace dblist {
 
 namespace {
+
+// A white picture for the display of a device context, to draw black text
+// on in that context's font, and to find where the text's ink ends.
+class TInkPicture {
+  public:
+    TInkPicture(HDC like, int width, int height)
+        : Width(width), Height(height), Memory(::CreateCompatibleDC(like)),
+          Picture(::CreateCompatibleBitmap(like, width, height)) {
+        if (!Valid())
+            return;
+        OldPicture = ::SelectObject(Memory, Picture);
+        OldFont = ::SelectObject(Memory, ::GetCurrentObject(like, OBJ_FONT));
+        const RECT All{0, 0, width, height};
+        ::FillRect(Memory, &All, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::SetTextColor(Memory, RGB(0, 0, 0));
+        ::SetBkMode(Memory, TRANSPARENT);
+    }
+    ~TInkPicture() {
+        if (Memory != nullptr && Picture != nullptr) {
+            ::SelectObject(Memory, OldFont);
+            ::SelectObject(Memory, OldPicture);
+        }
+        if (Picture != nullptr)
+            ::DeleteObject(Picture);
+        if (Memory != nullptr)
+            ::DeleteDC(Memory);
+    }
+    TInkPicture(const TInkPicture&) = delete;
+    TInkPicture& operator=(const TInkPicture&) = delete;
+
+    bool Valid() const { return Memory != nullptr && Picture != nullptr; }
+    HDC Dc() const { return Memory; }
+    // One past the rightmost column that is not white, or 0.
+    int InkRight() const {
+        ::GdiFlush();
+        BITMAPINFO Format{};
+        Format.bmiHeader.biSize = sizeof Format.bmiHeader;
+        Format.bmiHeader.biWidth = Width;
+        Format.bmiHeader.biHeight = -Height;
+        Format.bmiHeader.biPlanes = 1;
+        Format.bmiHeader.biBitCount = 32;
+        Format.bmiHeader.biCompression = BI_RGB;
+        std::vector<std::uint32_t> Pixels(static_cast<std::size_t>(Width) * Height);
+        // GetDIBits wants the picture out of its context.
+        ::SelectObject(Memory, OldPicture);
+        const int Rows =
+            ::GetDIBits(Memory, Picture, 0, Height, Pixels.data(), &Format, DIB_RGB_COLORS);
+        ::SelectObject(Memory, Picture);
+        int Right = 0;
+        for (int Row = 0; Row < Rows; ++Row)
+            for (int Column = Width; Column-- > Right;)
+                if ((Pixels[static_cast<std::size_t>(Row) * Width + Column] & 0xFFFFFF) !=
+                    0xFFFFFF) {
+                    Right = Column + 1;
+                    break;
+                }
+        return Right;
+    }
+
+  private:
+    int Width, Height;
+    HDC Memory;
+    HBITMAP Picture;
+    HGDIOBJ OldPicture = nullptr, OldFont = nullptr;
+};
 
 // Measures text in a window's font.
 class TTextMeasure {
@@ -23,16 +92,28 @@ class TTextMeasure {
     TTextMeasure(const TTextMeasure&) = delete;
     TTextMeasure& operator=(const TTextMeasure&) = delete;
 
-    // As the label draws it: with its own flags, so that a caption of more
-    // than one script is measured in the fonts each part is drawn in.
+    // How wide text is as the label draws it: as wide as GDI measures it,
+    // which is where a label that wraps breaks the line, or as far as its ink
+    // reaches if that is further. The ink is seen by drawing the text with the
+    // label's own flags into a picture made for the label's display: no
+    // measure says it, as Wine's X11 driver places the letters of its Tahoma
+    // by the advances of their monochrome pictures, some wider and some
+    // narrower than GDI measures them.
     int WidthOf(const std::string& text) const {
         const std::wstring Wide = WideFromUtf8(text);
-        const bool Wrap = (::GetWindowLongPtrW(Window, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
-        RECT Bounds{0, 0, 0x3FFFFFFF, 0};
-        ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Bounds,
-                    DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX |
-                        (Wrap ? DT_WORDBREAK : DT_SINGLELINE));
-        return Bounds.right - Bounds.left;
+        RECT Measured{0, 0, 0x3FFFFFFF, 0};
+        ::DrawTextW(Dc, Wide.c_str(), static_cast<int>(Wide.size()), &Measured,
+                    DT_CALCRECT | Flags());
+        // Room for letters drawn wider than measured, and for overhangs.
+        const int Width = 2 * Measured.right + 4 * LineHeight(), Height = Measured.bottom;
+        if (Wide.empty() || Height <= 0)
+            return Measured.right;
+        const TInkPicture Picture(Dc, Width, Height);
+        if (!Picture.Valid())
+            return Measured.right;
+        RECT Area{0, 0, Width, Height};
+        ::DrawTextW(Picture.Dc(), Wide.c_str(), static_cast<int>(Wide.size()), &Area, Flags());
+        return std::max<int>(Measured.right, Picture.InkRight());
     }
     // How tall a line of the font is.
     int LineHeight() const {
@@ -42,6 +123,12 @@ class TTextMeasure {
     }
 
   private:
+    // As the static control draws its text.
+    UINT Flags() const {
+        const bool Wrap = (::GetWindowLongPtrW(Window, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
+        return DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX | (Wrap ? DT_WORDBREAK : DT_SINGLELINE);
+    }
+
     HWND Window;
     HDC Dc;
     HGDIOBJ Old;
@@ -77,6 +164,10 @@ TTTOOLINFOW ToolOf(const TNativeForm& form, HWND label) {
     Tool.hwnd = form.Window;
     Tool.uId = reinterpret_cast<UINT_PTR>(label);
     return Tool;
+}
+
+int DrawnWidth(HWND label, const std::string& text) {
+    return TTextMeasure(label).WidthOf(text);
 }
 
 void TNativeLabel::FitLineHeight() {
