@@ -6,15 +6,15 @@
 include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 
 # dblist_add_listing(<listing> SOURCE <file> [FORMAT <format>] [NAME <symbol>]
-#                    [COLUMNS <n>] [ALIGN <n>] [CONST] [OFFSET <n>]
+#                    [COLUMNS <n>] [ALIGN <n>] [CONST] [STRINGS] [OFFSET <n>]
 #                    [LENGTH <n>] [TARGET <machine>] [INCLUDED_BY <source>...])
 #
 # Adds the custom command that writes the listing of SOURCE to <listing>
 # (relative paths: SOURCE from the current source folder, <listing> in the
 # current binary folder, whose folders it creates). FORMAT, NAME, COLUMNS,
-# ALIGN, CONST, OFFSET, LENGTH and TARGET are dblist-cli's --format (db,
-# nasm, masm, gas, c or object), --name, --columns, --align, --const,
-# --offset, --length and --target; a module (nasm, masm, gas), a C file or
+# ALIGN, CONST, STRINGS, OFFSET, LENGTH and TARGET are dblist-cli's --format
+# (db, nasm, masm, gas, c or object), --name, --columns, --align, --const,
+# --strings, --offset, --length and --target; a module (nasm, masm, gas), a C file or
 # an object is a source of its own, to add to a target like any other. For
 # FORMAT object, TARGET defaults to the machine the C (else the C++)
 # compiler builds for, as dblist_add_object() finds it. The options are
@@ -187,7 +187,7 @@ function(_dblist_check_options caller)
 endfunction()
 
 function(dblist_add_listing listing)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CONST"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONST;STRINGS"
                         "SOURCE;FORMAT;NAME;COLUMNS;ALIGN;OFFSET;LENGTH;TARGET" "INCLUDED_BY")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "dblist_add_listing: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -213,6 +213,9 @@ function(dblist_add_listing listing)
   endforeach()
   if(arg_CONST)
     list(APPEND options --const)
+  endif()
+  if(arg_STRINGS)
+    list(APPEND options --strings)
   endif()
   _dblist_check_options("dblist_add_listing(${listing})" ${options})
   set(what listing)

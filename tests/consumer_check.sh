@@ -7,8 +7,8 @@
 # embed the new bytes; a changed dblist-cli must write the listings and the
 # objects again, and a build with nothing changed must leave every output
 # be. With CMake, SOURCE_DATE_EPOCH set at configure time must reach the
-# header, and a program built from the file's C and NASM modules must write
-# it twice.
+# header, and a program built from the file's C modules (an array and string
+# literals) and NASM module must write it three times.
 # Usage: consumer_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
 set -uo pipefail
 build=$1 builder=$2
@@ -35,7 +35,7 @@ objects_match() {
 }
 hex_line() { echo "$(wc -c <"$1") $(od -An -v -tx1 "$1" | tr -d ' \n')"; }
 modules_match() {
-  "$out/modules" >"$work/got" && cat "$payload" "$payload" >"$work/want" &&
+  "$out/modules" >"$work/got" && cat "$payload" "$payload" "$payload" >"$work/want" &&
     cmp -s "$work/got" "$work/want"
 }
 
