@@ -137,6 +137,24 @@ void WriteAll(int fd, std::span<const char> data, const std::string& path) {
 
 namespace {
 
+// Fills buffer by calls of read(at, count, done) until it is full or the file
+// ends, calling again where a signal interrupted one; failures name path.
+template <typename TRead>
+std::size_t ReadFully(std::span<std::uint8_t> buffer, const std::string& path, TRead read) {
+    std::size_t Done = 0;
+    while (Done < buffer.size()) {
+        const ssize_t Got = read(buffer.data() + Done, buffer.size() - Done, Done);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            RaiseFromErrno(path);
+        if (Got == 0)
+            break;
+        Done += static_cast<std::size_t>(Got);
+    }
+    return Done;
+}
+
 class TPosixInputFile final : public TInputFile {
   public:
     TPosixInputFile(int fd, std::string path) : File(fd, std::move(path)) {}
@@ -147,18 +165,10 @@ class TPosixInputFile final : public TInputFile {
         : File(fd, std::move(path), false), Stream(true) {}
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
-        std::size_t Done = 0;
-        while (Done < buffer.size()) {
-            const ssize_t Got = ::read(File.Fd, buffer.data() + Done, buffer.size() - Done);
-            if (Got < 0 && errno == EINTR)
-                continue;
-            if (Got < 0)
-                RaiseFromErrno(File.Path);
-            if (Got == 0)
-                break;
-            Done += static_cast<std::size_t>(Got);
-        }
-        return Done;
+        return ReadFully(buffer, File.Path,
+                         [this](std::uint8_t* at, std::size_t count, std::size_t) {
+                             return ::read(File.Fd, at, count);
+                         });
     }
 
     std::int64_t Size() override {
@@ -173,20 +183,12 @@ class TPosixInputFile final : public TInputFile {
     }
 
     std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
-        std::size_t Done = 0;
-        while (Done < buffer.size()) {
-            const ssize_t Got =
-                ::pread(File.Fd, buffer.data() + Done, buffer.size() - Done,
-                        static_cast<off_t>(offset + static_cast<std::int64_t>(Done)));
-            if (Got < 0 && errno == EINTR)
-                continue;
-            if (Got < 0)
-                RaiseFromErrno(File.Path);
-            if (Got == 0)
-                break;
-            Done += static_cast<std::size_t>(Got);
-        }
-        return Done;
+        return ReadFully(buffer, File.Path,
+                         [this, offset](std::uint8_t* at, std::size_t count, std::size_t done) {
+                             return ::pread(
+                                 File.Fd, at, count,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+                         });
     }
 
     // A file on disk moves on at once; whatever cannot seek reads on.
