@@ -9,6 +9,7 @@
 #include "AssemblerNames.h"
 #include "CommandLine.h"
 #include "DataNames.h"
+#include "FormatTable.h"
 #include "FuzzInput.h"
 #include "Listing.h"
 

@@ -32,10 +32,10 @@ constexpr char LongStringsAllowed[] = "#pragma GCC diagnostic push\n"
                                       "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n";
 constexpr char LongStringsChecked[] = "#pragma GCC diagnostic pop\n";
 
-std::string Start(const TFormatSetting& setting) {
-    const TFormatChoice& Choice = setting.Choice;
-    const std::string Array = "unsigned char " + setting.DataName + "[]";
-    return BlockCommentHeader(setting.SourceName, setting.DateTimeText) +
+std::string Start(const TFormatInputs& inputs) {
+    const TFormatChoice& Choice = inputs.Choice;
+    const std::string Array = "unsigned char " + inputs.DataName + "[]";
+    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
            ExternFirst(Array, Choice.Const) + (Choice.Strings ? LongStringsAllowed : "") +
            AlignedAs(Choice.Alignment) + Defined(Array, Choice.Const) +
            (Choice.Strings ? " =\n" : " = {\n");
@@ -61,15 +61,15 @@ std::string StringsEnd(const std::string& name, bool isConst, std::int64_t total
 
 } // namespace
 
-TListingFormat CListingFormat(const TFormatSetting& setting) {
-    const std::string Name = setting.DataName;
-    const bool Const = setting.Choice.Const;
-    if (setting.Choice.Strings)
+TListingFormat CListingFormat(const TFormatInputs& inputs) {
+    const std::string Name = inputs.DataName;
+    const bool Const = inputs.Choice.Const;
+    if (inputs.Choice.Strings)
         return LineListingFormat(
-            Start(setting), CStringLines, setting.Choice.ColumnsOrDefault(), setting.Writing,
+            Start(inputs), CStringLines, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
             [Name, Const](std::int64_t total) { return StringsEnd(Name, Const, total); });
-    return LineListingFormat(Start(setting), CLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Writing,
+    return LineListingFormat(Start(inputs), CLines, inputs.Choice.ColumnsOrDefault(),
+                             inputs.Writing,
                              [Name, Const](std::int64_t total) { return End(Name, Const, total); });
 }
 

@@ -3,13 +3,13 @@
 #include "AssemblerNames.h"
 #include "CNames.h"
 #include "FileSystem.h"
+#include "FormatTable.h"
 
 namespace dblist {
 namespace {
 
-// An object's symbols are read through C's declarations: C's rules hold.
 bool TakesCNames(TOutputFormat format) {
-    return format == TOutputFormat::C || format == TOutputFormat::Object;
+    return FormatRow(format).Names == TNameRule::CIdentifier;
 }
 
 // The longest name a format takes; C sets none.
@@ -50,7 +50,7 @@ std::string DataNameFromFileName(TOutputFormat format, std::string_view fileName
 
 std::string DataNameFor(TOutputFormat format, const std::string& askedName,
                         const std::string& sourcePath, bool fromStandardInput) {
-    if (!askedName.empty() || !DefinesSymbols(format))
+    if (!askedName.empty() || !FormatRow(format).DefinesSymbols)
         return askedName;
     return fromStandardInput ? StandardInputDataName
                              : DataNameFromFileName(format, ExtractFileName(sourcePath));

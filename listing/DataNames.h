@@ -10,9 +10,9 @@
 
 namespace dblist {
 
-// Why name cannot name the data in format: the assembler formats take plain
-// labels of NASM, YASM and MASM alike (WhyNotPlainLabel), C and the
-// object plain identifiers of C and C++ (WhyNotCIdentifier). Nothing when it can.
+// Why name cannot name the data in format, by its row's name rule: plain
+// labels of NASM, YASM and MASM alike (WhyNotPlainLabel), or plain
+// identifiers of C and C++ (WhyNotCIdentifier). Nothing when it can.
 std::optional<std::string> WhyNotDataName(TOutputFormat format, std::string_view name);
 
 // A name the format takes, made from a file name as xxd -i makes one: every

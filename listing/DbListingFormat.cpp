@@ -1,4 +1,7 @@
-#include "DbListingFormat.h"
+// The DB listing as a format: the header line, DB lines of ten entries and,
+// for a named listing, the name on the first line and the length after the
+// last.
+#include "ListingFormats.h"
 
 #include "DbFormatter.h"
 #include "LineListingFormat.h"
@@ -72,10 +75,16 @@ TListingFormat TenColumnFormat(std::string header, std::string name, bool uncach
 
 } // namespace
 
-TListingFormat DbListingFormat(std::string header, std::string name, std::size_t columns,
-                               TLineWriting writing) {
+// Ten columns are the DB formatters' own: blocks of ListingBlockSize, each
+// beginning a line. Any other count goes to the line formatter, whose lines
+// run on across blocks.
+TListingFormat DbListingFormat(const TFormatInputs& inputs) {
+    std::string header = ListingHeader(inputs.SourceName, inputs.DateTimeText);
+    const std::string& name = inputs.DataName;
+    const std::size_t columns = inputs.Choice.ColumnsOrDefault();
+    const TLineWriting writing = inputs.Writing;
     if (columns == ListingBytesPerLine)
-        return TenColumnFormat(std::move(header), std::move(name), writing.Uncached);
+        return TenColumnFormat(std::move(header), name, writing.Uncached);
     const std::string FirstLineStart = "\r\n" + (name.empty() ? "" : name + " ") + "DB ";
     TLineSpelling Spelling = DbLines;
     Spelling.FirstLineStart = FirstLineStart;

@@ -11,16 +11,16 @@
 namespace dblist {
 namespace {
 
-std::string Start(const TFormatSetting& setting) {
-    const std::string& Name = setting.DataName;
-    return BlockCommentHeader(setting.SourceName, setting.DateTimeText) +
+std::string Start(const TFormatInputs& inputs) {
+    const std::string& Name = inputs.DataName;
+    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
            "/* C: " + CDeclarations(Name) +
            " */\n"
            // Without this note the program's stack would be executable.
            "\t.section .note.GNU-stack,\"\",%progbits\n"
            "\t.section .rodata\n"
            "\t.balign " +
-           std::to_string(ModuleSectionAlignment(setting.Choice)) + "\n\t.globl " + Name +
+           std::to_string(ModuleSectionAlignment(inputs.Choice)) + "\n\t.globl " + Name +
            "\n\t.type " + Name + ", %object\n" + Name + ":\n";
 }
 
@@ -39,10 +39,10 @@ std::string End(const std::string& name, std::int64_t total) {
 
 } // namespace
 
-TListingFormat GasListingFormat(const TFormatSetting& setting) {
-    const std::string Name = setting.DataName;
-    return LineListingFormat(Start(setting), GasLines, setting.Choice.ColumnsOrDefault(),
-                             setting.Writing,
+TListingFormat GasListingFormat(const TFormatInputs& inputs) {
+    const std::string Name = inputs.DataName;
+    return LineListingFormat(Start(inputs), GasLines, inputs.Choice.ColumnsOrDefault(),
+                             inputs.Writing,
                              [Name](std::int64_t total) { return End(Name, total); });
 }
 

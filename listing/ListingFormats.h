@@ -1,15 +1,16 @@
-// Every format a conversion can write, chosen by name.
+// What every format's text is made from.
 #pragma once
 
 #include "ListingFormat.h"
 #include "OutputFormat.h"
 
+#include <cstdint>
 #include <string>
 
 namespace dblist {
 
 // What a format's text holds besides the source's bytes.
-struct TFormatSetting {
+struct TFormatInputs {
     // The source as the header names it: its path, or "stdin".
     std::string SourceName;
     std::string DateTimeText;
@@ -24,20 +25,6 @@ struct TFormatSetting {
     // object's headers hold it.
     std::int64_t Total = -1;
 };
-
-// The DB listing, or a module or C file that defines the data's symbol and
-// its length as a 32-bit unsigned int.
-TListingFormat ListingFormatFor(const TFormatSetting& setting);
-
-// Each format apart (the DB listing is DbListingFormat).
-TListingFormat NasmListingFormat(const TFormatSetting& setting);
-TListingFormat MasmListingFormat(const TFormatSetting& setting);
-TListingFormat GasListingFormat(const TFormatSetting& setting);
-TListingFormat CListingFormat(const TFormatSetting& setting);
-// A relocatable object for the choice's target, of setting.Total bytes.
-// Raises EInOutError for an unknown target, an unknown total, a source too
-// large for the object format, and bytes read that are not the total.
-TListingFormat ObjectListingFormat(const TFormatSetting& setting);
 
 struct TObjectTarget;
 // The target named, or the host's for none; raises EInOutError for an

@@ -3,7 +3,7 @@
 #include "DataNames.h"
 #include "DbFormatter.h"
 #include "EInOutError.h"
-#include "ListingFormats.h"
+#include "FormatTable.h"
 #include "WriteBehindFile.h"
 
 #include <algorithm>
@@ -19,38 +19,28 @@ namespace {
 // total bytes where known.
 TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment& environment,
                         const TListingOptions& options, TLineWriting writing, std::int64_t total) {
-    TFormatSetting Setting;
-    Setting.Total = total;
-    Setting.Target = options.Target;
-    Setting.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
-    Setting.DateTimeText =
+    TFormatInputs Inputs;
+    Inputs.Total = total;
+    Inputs.Target = options.Target;
+    Inputs.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
+    Inputs.DateTimeText =
         environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText();
-    Setting.DataName =
+    Inputs.DataName =
         DataNameFor(options.Format.Format, options.Name, sourcePath, options.FromStandardInput);
-    Setting.Choice = options.Format;
-    Setting.Writing = writing;
-    return ListingFormatFor(Setting);
-}
-
-void RefuseBeyondLargest(TOutputFormat format, std::int64_t size, const std::string& sourcePath) {
-    if (size != UnknownSize && size > LargestListedSize(format))
-        throw EInOutError(ErrorFileTooLarge,
-                          "Too large for the " + std::string(FormatName(format)) +
-                              " format: its length is a 32-bit unsigned int, at most " +
-                              std::to_string(LargestListedSize(format)) + " bytes",
-                          sourcePath);
+    Inputs.Choice = options.Format;
+    Inputs.Writing = writing;
+    return ListingFormatFor(Inputs);
 }
 
 // The source's size before it is read, or UnknownSize, to fit the buffers
-// and the formatter to it. A module or C file refuses a source too large
-// for its length. The DB listing takes any size: a source that cannot tell
-// it is read as one of unknown size, and fails where the DB listing's steps
-// always asked, after each read.
+// and the formatter to it. A format with a largest size refuses a source
+// beyond it. One of any size takes a source that cannot tell it as one of
+// unknown size, which fails, if at all, when asked after a read.
 std::int64_t SizeBeforeReading(TSourceFile& source, const std::string& sourcePath,
-                               TOutputFormat format) {
-    if (LargestListedSize(format) != INT64_MAX) {
+                               const TFormatRow& row) {
+    if (row.LargestSize != INT64_MAX) {
         const std::int64_t Size = source.Size();
-        RefuseBeyondLargest(format, Size, sourcePath);
+        RefuseBeyondLargest(row, Size, sourcePath);
         return Size;
     }
     try {
@@ -100,11 +90,11 @@ class TListingWriter {
     // snapshot: the source's version before reading, which the listing must
     // be of, with size the bytes to list; none for a source that may grow.
     TListingWriter(TSourceFile& source, TWriteBehindFile& output, const TListingFormat& format,
-                   TOutputFormat outputFormat, std::size_t partSize,
+                   const TFormatRow& row, std::size_t partSize,
                    const TListingEnvironment& environment, const std::string& sourcePath,
                    std::int64_t size, std::optional<TFileVersion> snapshot)
-        : Source(source), Output(output), Format(format), OutputFormat(outputFormat),
-          Environment(environment), SourcePath(sourcePath), PartBytes(partSize),
+        : Source(source), Output(output), Format(format), Row(row), Environment(environment),
+          SourcePath(sourcePath), PartBytes(partSize),
           Bytes(std::make_unique_for_overwrite<std::uint8_t[]>(partSize)), Snapshot(snapshot),
           LastSize(size) {}
 
@@ -114,7 +104,7 @@ class TListingWriter {
         for (;;) {
             const std::size_t Count = Source.ReadBlock({Bytes.get(), PartBytes});
             Total += static_cast<std::int64_t>(Count);
-            RefuseBeyondLargest(OutputFormat, Total, SourcePath);
+            RefuseBeyondLargest(Row, Total, SourcePath);
             Pending += WriteLines({Bytes.get(), Count}, Total - static_cast<std::int64_t>(Count),
                                   Text.data() + Pending);
             const TSourceState State = StateAfter(Count, Text.first(Pending));
@@ -217,7 +207,7 @@ class TListingWriter {
     TSourceFile& Source;
     TWriteBehindFile& Output;
     const TListingFormat& Format;
-    const TOutputFormat OutputFormat;
+    const TFormatRow& Row;
     const TListingEnvironment& Environment;
     const std::string& SourcePath;
     const std::size_t PartBytes;
@@ -237,10 +227,10 @@ class TListingWriter {
 
 void RefuseOversizedSource(TSourceFile& source, const std::string& sourcePath,
                            const TListingOptions& options) {
-    // The DB listing takes any size: nothing is asked here, before the
-    // listing is opened.
-    if (LargestListedSize(options.Format.Format) != INT64_MAX)
-        RefuseBeyondLargest(options.Format.Format, source.Size(), sourcePath);
+    // A format of any size asks nothing here, before the listing is opened.
+    const TFormatRow& Row = FormatRow(options.Format.Format);
+    if (Row.LargestSize != INT64_MAX)
+        RefuseBeyondLargest(Row, source.Size(), sourcePath);
 }
 
 TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
@@ -251,7 +241,8 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
     std::optional<TFileVersion> Snapshot;
     if (options.Snapshot)
         Snapshot = source.Version();
-    const std::int64_t Size = SizeBeforeReading(source, sourcePath, options.Format.Format);
+    const TFormatRow& Row = FormatRow(options.Format.Format);
+    const std::int64_t Size = SizeBeforeReading(source, sourcePath, Row);
     if (Size == UnknownSize)
         Snapshot.reset();
     const bool Small = Size != UnknownSize && Size < SmallSourceSize;
@@ -265,15 +256,15 @@ TListingOutcome WriteListingText(TSourceFile& source, TOutputFile& listing,
     const std::size_t Part = PartSize(Format, Size);
     TWriteBehindFile Output(listing, Format.Start.size() + Format.LinesRoom(Part) + EndRoom(Format),
                             Behind);
-    TListingWriter Writer(source, Output, Format, options.Format.Format, Part, environment,
-                          sourcePath, Size, Snapshot);
+    TListingWriter Writer(source, Output, Format, Row, Part, environment, sourcePath, Size,
+                          Snapshot);
     return Output.Run([&Writer] { return Writer.Run(); });
 }
 
 std::int64_t WrittenListingSize(const std::string& sourcePath, std::int64_t listedSize,
                                 const TListingEnvironment& environment,
                                 const TListingOptions& options) {
-    RefuseBeyondLargest(options.Format.Format, listedSize, sourcePath);
+    RefuseBeyondLargest(FormatRow(options.Format.Format), listedSize, sourcePath);
     return ListingTextSize(FormatOf(sourcePath, environment, options, {}, listedSize), listedSize);
 }
 

@@ -13,9 +13,9 @@ namespace {
 // 32-bit C symbols begin with '_'. The names are spelled so rather than
 // through ".model flat, C", which llvm-ml does not apply to data. ml64 and
 // llvm-ml -m64 know RAX as a register.
-std::string Start(const TFormatSetting& setting) {
-    const std::string& Name = setting.DataName;
-    return ListingHeader(setting.SourceName, setting.DateTimeText) + "; C: " + CDeclarations(Name) +
+std::string Start(const TFormatInputs& inputs) {
+    const std::string& Name = inputs.DataName;
+    return ListingHeader(inputs.SourceName, inputs.DateTimeText) + "; C: " + CDeclarations(Name) +
            "\r\n"
            "IFNDEF RAX\r\n"
            ".386\r\n"
@@ -27,7 +27,7 @@ std::string Start(const TFormatSetting& setting) {
            Name + ", " + Name +
            "_len\r\n"
            "CONST SEGMENT ALIGN(" +
-           std::to_string(ModuleSectionAlignment(setting.Choice)) + ")\r\n";
+           std::to_string(ModuleSectionAlignment(inputs.Choice)) + ")\r\n";
 }
 
 // After the lines: the length, aligned for C; an empty source gets the
@@ -39,9 +39,9 @@ std::string End(const std::string& name, std::int64_t total) {
 
 } // namespace
 
-TListingFormat MasmListingFormat(const TFormatSetting& setting) {
-    const std::string Name = setting.DataName;
-    const std::size_t Columns = setting.Choice.ColumnsOrDefault();
+TListingFormat MasmListingFormat(const TFormatInputs& inputs) {
+    const std::string Name = inputs.DataName;
+    const std::size_t Columns = inputs.Choice.ColumnsOrDefault();
     // The name begins the first line, whichever spelling it has.
     const std::string NumbersStart = Name + " DQ ", BytesStart = Name + " DB ";
     TLineSpelling Bytes = ModuleLines;
@@ -49,8 +49,8 @@ TListingFormat MasmListingFormat(const TFormatSetting& setting) {
     TLineSpelling Numbers = MasmQuadLines;
     Numbers.FirstLineStart = NumbersStart;
     Numbers.Tail = &Bytes;
-    return LineListingFormat(Start(setting), ModuleLinesHoldNumbers(Columns) ? Numbers : Bytes,
-                             Columns, setting.Writing,
+    return LineListingFormat(Start(inputs), ModuleLinesHoldNumbers(Columns) ? Numbers : Bytes,
+                             Columns, inputs.Writing,
                              [Name](std::int64_t total) { return End(Name, total); });
 }
 

@@ -36,11 +36,11 @@ std::string ElfMark(const std::string& name) {
     return name + "_elf";
 }
 
-std::string Start(const TFormatSetting& setting) {
-    const std::string& Name = setting.DataName;
+std::string Start(const TFormatInputs& inputs) {
+    const std::string& Name = inputs.DataName;
     const std::string Alignment =
-        " align=" + std::to_string(ModuleSectionAlignment(setting.Choice)) + "\r\n";
-    std::string Text = ListingHeader(setting.SourceName, setting.DateTimeText) +
+        " align=" + std::to_string(ModuleSectionAlignment(inputs.Choice)) + "\r\n";
+    std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
                        "; C: " + CDeclarations(Name) + "\r\n";
     std::string Names;
     for (const TObjectFormat& Object : ObjectFormats) {
@@ -74,12 +74,12 @@ std::string End(const std::string& name, std::int64_t total) {
 
 } // namespace
 
-TListingFormat NasmListingFormat(const TFormatSetting& setting) {
-    const std::string Name = setting.DataName;
-    const std::size_t Columns = setting.Choice.ColumnsOrDefault();
+TListingFormat NasmListingFormat(const TFormatInputs& inputs) {
+    const std::string Name = inputs.DataName;
+    const std::size_t Columns = inputs.Choice.ColumnsOrDefault();
     return LineListingFormat(
-        Start(setting), ModuleLinesHoldNumbers(Columns) ? NasmQuadLines : NasmByteLines, Columns,
-        setting.Writing, [Name](std::int64_t total) { return End(Name, total); });
+        Start(inputs), ModuleLinesHoldNumbers(Columns) ? NasmQuadLines : NasmByteLines, Columns,
+        inputs.Writing, [Name](std::int64_t total) { return End(Name, total); });
 }
 
 } // namespace dblist

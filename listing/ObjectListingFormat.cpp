@@ -56,30 +56,30 @@ const TObjectTarget& ObjectTargetOf(const std::string& name) {
                       std::string());
 }
 
-TListingFormat ObjectListingFormat(const TFormatSetting& setting) {
-    const TObjectTarget& Target = ObjectTargetOf(setting.Target);
-    const std::int64_t Total = setting.Total;
+TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
+    const TObjectTarget& Target = ObjectTargetOf(inputs.Target);
+    const std::int64_t Total = inputs.Total;
     if (Total == UnknownSize)
         throw EInOutError(ErrorInvalidParameter,
                           "An object needs the source's size before it is read; standard input "
                           "has none",
-                          setting.SourceName);
-    const TObjectText Text = ObjectText(Target, {.Name = setting.DataName,
+                          inputs.SourceName);
+    const TObjectText Text = ObjectText(Target, {.Name = inputs.DataName,
                                                  .Size = static_cast<std::uint64_t>(Total),
-                                                 .Alignment = setting.Choice.AlignmentOrDefault()});
+                                                 .Alignment = inputs.Choice.AlignmentOrDefault()});
     const std::uint64_t FileSize = Text.Start.size() + Total + Text.End.size();
     if (HasOffsetsOf32Bits(Target) && FileSize > Largest32BitOffset)
         throw EInOutError(ErrorFileTooLarge,
                           "Too large for " + TargetName(Target) +
                               ": its offsets are 32-bit, and the object would be " +
                               std::to_string(FileSize) + " bytes",
-                          setting.SourceName);
+                          inputs.SourceName);
 
     TListingFormat Format;
     Format.Start = Text.Start;
     Format.ExactTotal = Total;
-    Format.Lines = [Total, Source = setting.SourceName](std::span<const std::uint8_t> block,
-                                                        std::int64_t offset, char* out) {
+    Format.Lines = [Total, Source = inputs.SourceName](std::span<const std::uint8_t> block,
+                                                       std::int64_t offset, char* out) {
         if (offset + static_cast<std::int64_t>(block.size()) > Total)
             throw SourceChanged(Source, Total);
         std::memcpy(out, block.data(), block.size());
@@ -87,7 +87,7 @@ TListingFormat ObjectListingFormat(const TFormatSetting& setting) {
     };
     Format.LinesRoom = [](std::size_t count) { return count; };
     Format.LinesSize = [](std::int64_t total) { return total; };
-    Format.End = [Total, Source = setting.SourceName,
+    Format.End = [Total, Source = inputs.SourceName,
                   End = std::make_shared<const std::string>(Text.End)](std::int64_t total) {
         if (total != Total)
             throw SourceChanged(Source, Total);

@@ -1,12 +1,9 @@
 #include "OutputFormat.h"
 
-#include <array>
+#include "FormatTable.h"
 
 namespace dblist {
 namespace {
-
-constexpr std::array<std::string_view, 6> Names = {"db", "nasm", "masm", "gas", "c", "object"};
-static_assert(Names.size() == std::size_t(TOutputFormat::Object) + 1);
 
 // "DB " and an entry of five characters a byte, "0XXh,", the last without
 // its comma.
@@ -20,39 +17,37 @@ constexpr std::size_t MasmNumberLineText(std::size_t columns) {
     return 3 + 19 * (columns / 8) - 1;
 }
 
-} // namespace
-
-std::string_view FormatName(TOutputFormat format) {
-    return Names[std::size_t(format)];
-}
-
-std::optional<TOutputFormat> FormatNamed(std::string_view name) {
-    for (std::size_t At = 0; At < Names.size(); ++At)
-        if (Names[At] == name)
-            return TOutputFormat(At);
-    return std::nullopt;
-}
-
-std::string FormatNames() {
-    std::string Text;
-    for (std::size_t At = 0; At < Names.size(); ++At)
-        Text += (At == 0 ? "" : At + 1 == Names.size() ? " or " : ", ") + std::string(Names[At]);
-    return Text;
-}
-
-std::optional<std::string> WhyLinesTooLong(const TFormatChoice& choice, std::string_view name) {
-    if (choice.Format != TOutputFormat::Db && choice.Format != TOutputFormat::Masm)
-        return std::nullopt;
-    const std::size_t Columns = choice.ColumnsOrDefault();
-    const bool Numbers = choice.Format == TOutputFormat::Masm && ModuleLinesHoldNumbers(Columns);
-    const std::size_t Longest = (name.empty() ? 0 : name.size() + 1) +
-                                (Numbers ? MasmNumberLineText(Columns) : DbLineText(Columns));
+std::optional<std::string> WhyLongerThanMasmReads(std::size_t columns, std::size_t lineText,
+                                                  std::string_view name) {
+    const std::size_t Longest = (name.empty() ? 0 : name.size() + 1) + lineText;
     if (Longest <= LongestMasmLine)
         return std::nullopt;
-    return std::to_string(Columns) + " bytes to a line" +
+    return std::to_string(columns) + " bytes to a line" +
            (name.empty() ? std::string() : " after the name '" + std::string(name) + "'") +
            " make lines of " + std::to_string(Longest) + " characters; MASM reads lines of up to " +
            std::to_string(LongestMasmLine);
+}
+
+} // namespace
+
+std::size_t TFormatChoice::ColumnsOrDefault() const {
+    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
+}
+
+std::size_t TFormatChoice::AlignmentOrDefault() const {
+    return Alignment != 0 ? Alignment : FormatRow(Format).DefaultAlignment;
+}
+
+std::optional<std::string> WhyDbLinesTooLong(const TFormatChoice& choice, std::string_view name) {
+    const std::size_t Columns = choice.ColumnsOrDefault();
+    return WhyLongerThanMasmReads(Columns, DbLineText(Columns), name);
+}
+
+std::optional<std::string> WhyMasmLinesTooLong(const TFormatChoice& choice, std::string_view name) {
+    const std::size_t Columns = choice.ColumnsOrDefault();
+    return WhyLongerThanMasmReads(
+        Columns,
+        ModuleLinesHoldNumbers(Columns) ? MasmNumberLineText(Columns) : DbLineText(Columns), name);
 }
 
 } // namespace dblist
