@@ -32,4 +32,9 @@ constexpr std::size_t FormattedDbBlockSize(std::size_t count) {
            (Rest == 0 ? 0 : DbLineLength(Rest));
 }
 
+// Bytes read and formatted as one block. Positions within a line restart
+// with every block, so a block that ends short ends its line there too.
+inline constexpr std::size_t ListingBlockSize = 4000;
+static_assert(ListingBlockSize % ListingBytesPerLine == 0, "a full block ends a line");
+
 } // namespace dblist

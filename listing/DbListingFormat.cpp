@@ -4,8 +4,9 @@
 #include "ListingFormats.h"
 
 #include "DbFormatter.h"
+#include "DbLine.h"
 #include "LineListingFormat.h"
-#include "Listing.h"
+#include "ListingHeader.h"
 
 #include <cstring>
 

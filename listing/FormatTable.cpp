@@ -144,6 +144,14 @@ static_assert(RowsInOrder(), "a format's row is at its TOutputFormat");
 
 } // namespace
 
+std::size_t TFormatChoice::ColumnsOrDefault() const {
+    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
+}
+
+std::size_t TFormatChoice::AlignmentOrDefault() const {
+    return Alignment != 0 ? Alignment : FormatRow(Format).DefaultAlignment;
+}
+
 std::span<const TFormatRow> FormatRows() {
     return Rows;
 }

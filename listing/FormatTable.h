@@ -50,8 +50,10 @@ struct TFormatRow {
     // Why target names no machine the format writes for, in the command
     // line's words; nullptr for a format that takes no --target.
     std::optional<std::string> (*WhyNotTarget)(const std::string& target);
-    // Why the format needs the source's size before reading it, said after
-    // "-f NAME " to refuse standard input; empty where any source will do.
+    // Why the format's start holds the source's total, said after "-f NAME "
+    // to refuse standard input; empty where any source will do. The
+    // conversion takes the size once, before reading, builds the format for
+    // it, and the format refuses any other count (TListingFormat::FixedTotal).
     std::string_view WhyFixedTotal;
     // Why lines of the choice's columns, with name before the first, are
     // too long for the format's readers; nullptr where no line is.

@@ -1,6 +1,6 @@
 #include "HeaderComment.h"
 
-#include "Listing.h"
+#include "ListingHeader.h"
 #include "System.h"
 
 namespace dblist {

@@ -4,7 +4,7 @@
 // past an entry is overwritten by the next one or by the line's end.
 #pragma once
 
-#include "LineFormatter.h"
+#include "LineSpelling.h"
 
 #include <array>
 #include <cstddef>

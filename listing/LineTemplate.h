@@ -5,7 +5,8 @@
 // and one kernel runs every format over them.
 #pragma once
 
-#include "LineFormatter.h"
+#include "LineSpelling.h"
+#include "ProcessorFeatures.h"
 
 #include <array>
 #include <cstddef>

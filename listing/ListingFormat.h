@@ -12,7 +12,8 @@
 namespace dblist {
 
 struct TListingFormat {
-    // Everything before the first line, such as the header comment.
+    // Everything before the first line, such as the header comment; made
+    // for TFormatInputs::Total where the format's text holds the total.
     std::string Start;
     // Writes the lines of one block at out and returns the number of
     // characters written. Positions count from the block's start; offset is
@@ -33,9 +34,10 @@ struct TListingFormat {
     // The characters Lines writes for total bytes in all, read in parts of
     // whole lines.
     std::function<std::int64_t(std::int64_t total)> LinesSize;
-    // The source bytes a format's text is made for alone, or -1 for any:
-    // End raises EInOutError for any other total.
-    std::int64_t ExactTotal = -1;
+    // The total a format whose Start holds it is made for (TFormatRow's
+    // WhyFixedTotal), or -1 for any: Lines and End raise EInOutError for
+    // any other count of bytes.
+    std::int64_t FixedTotal = -1;
 };
 
 // How a format's lines are written: it changes their speed, never their text.

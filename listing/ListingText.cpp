@@ -4,6 +4,7 @@
 #include "DbFormatter.h"
 #include "EInOutError.h"
 #include "FormatTable.h"
+#include "ListingHeader.h"
 #include "WriteBehindFile.h"
 
 #include <algorithm>
@@ -33,12 +34,13 @@ TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment
 }
 
 // The source's size before it is read, or UnknownSize, to fit the buffers
-// and the formatter to it. A format with a largest size refuses a source
-// beyond it. One of any size takes a source that cannot tell it as one of
-// unknown size, which fails, if at all, when asked after a read.
+// and the formatter to it, and to be the total of a format that holds it. A
+// format with a largest size refuses a source beyond it. One of any size
+// takes a source that cannot tell it as one of unknown size, which fails,
+// if at all, when asked after a read.
 std::int64_t SizeBeforeReading(TSourceFile& source, const std::string& sourcePath,
                                const TFormatRow& row) {
-    if (row.LargestSize != INT64_MAX) {
+    if (row.LargestSize != INT64_MAX || !row.WhyFixedTotal.empty()) {
         const std::int64_t Size = source.Size();
         RefuseBeyondLargest(row, Size, sourcePath);
         return Size;
@@ -65,8 +67,8 @@ std::size_t PartSize(const TListingFormat& format, std::int64_t sourceSize) {
 // The most characters the format puts after its lines: the length has the
 // most digits, or an empty source gets text of its own.
 std::size_t EndRoom(const TListingFormat& format) {
-    if (format.ExactTotal != UnknownSize)
-        return format.End(format.ExactTotal).size();
+    if (format.FixedTotal != UnknownSize)
+        return format.End(format.FixedTotal).size();
     return std::max(format.End(0).size(), format.End(INT64_MAX).size());
 }
 

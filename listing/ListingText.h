@@ -2,7 +2,10 @@
 // handed to the listing, until the source is listed whole.
 #pragma once
 
-#include "Listing.h"
+#include "DbLine.h"
+#include "FileSystem.h"
+#include "ListingOptions.h"
+#include "SourceFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // The data is 64-bit numbers, little-endian as x86 is, where lines hold
 // whole ones.
 #include "LineListingFormat.h"
-#include "Listing.h"
 #include "ListingFormats.h"
+#include "ListingHeader.h"
 #include "ModuleText.h"
 
 namespace dblist {

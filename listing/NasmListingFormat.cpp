@@ -3,8 +3,8 @@
 // (on ELF, both with their type and size). The data is 64-bit numbers,
 // little-endian as x86 is, where lines hold whole ones.
 #include "LineListingFormat.h"
-#include "Listing.h"
 #include "ListingFormats.h"
+#include "ListingHeader.h"
 #include "ModuleText.h"
 
 #include <array>

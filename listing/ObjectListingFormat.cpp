@@ -4,8 +4,8 @@
 // be known before it is read, and bytes read must be exactly as many.
 #include "EInOutError.h"
 #include "FileSystem.h"
-#include "Listing.h"
 #include "ListingFormats.h"
+#include "ListingOptions.h"
 #include "ObjectText.h"
 
 #include <cstring>
@@ -77,7 +77,7 @@ TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
 
     TListingFormat Format;
     Format.Start = Text.Start;
-    Format.ExactTotal = Total;
+    Format.FixedTotal = Total;
     Format.Lines = [Total, Source = inputs.SourceName](std::span<const std::uint8_t> block,
                                                        std::int64_t offset, char* out) {
         if (offset + static_cast<std::int64_t>(block.size()) > Total)

@@ -1,7 +1,5 @@
 #include "OutputFormat.h"
 
-#include "FormatTable.h"
-
 namespace dblist {
 namespace {
 
@@ -29,14 +27,6 @@ std::optional<std::string> WhyLongerThanMasmReads(std::size_t columns, std::size
 }
 
 } // namespace
-
-std::size_t TFormatChoice::ColumnsOrDefault() const {
-    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
-}
-
-std::size_t TFormatChoice::AlignmentOrDefault() const {
-    return Alignment != 0 ? Alignment : FormatRow(Format).DefaultAlignment;
-}
 
 std::optional<std::string> WhyDbLinesTooLong(const TFormatChoice& choice, std::string_view name) {
     const std::size_t Columns = choice.ColumnsOrDefault();

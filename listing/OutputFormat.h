@@ -44,7 +44,7 @@ struct TFormatChoice {
     bool Const = false;
     bool Strings = false;
 
-    // Each, or the format's own (FormatTable.h).
+    // Each, or the format's own, as its row says (FormatTable.cpp).
     std::size_t ColumnsOrDefault() const;
     std::size_t AlignmentOrDefault() const;
 };
