@@ -11,13 +11,10 @@
 #include <algorithm>
 #include <iterator>
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
 #include <immintrin.h>
-#endif
 
 namespace dblist::detail {
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
 namespace {
 
 template <typename T>
@@ -269,13 +266,5 @@ const TLineKernel* X86LineKernel(const TProcessorFeatures& features) {
         return &Ssse3Kernel;
     return nullptr;
 }
-
-#else
-
-const TLineKernel* X86LineKernel(const TProcessorFeatures&) {
-    return nullptr;
-}
-
-#endif
 
 } // namespace dblist::detail

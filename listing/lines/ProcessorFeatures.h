@@ -2,19 +2,13 @@
 // a caller can narrow: a test or a benchmark picks each formatter in turn.
 #pragma once
 
-// The x86-64 vector formatters are built for GCC and Clang, unless the build
-// asks for the portable ones alone.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(DBLIST_PORTABLE_FORMATTER_ONLY)
-#define DBLIST_X86_VECTOR_FORMATTERS 1
-#endif
-
 namespace dblist {
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
-inline constexpr bool X86VectorFormattersBuilt = true;
-#else
-inline constexpr bool X86VectorFormattersBuilt = false;
-#endif
+// Whether the build holds the x86-64 vector formatters: CMake compiles
+// ProcessorFeaturesX86.cpp and the kernels for x86-64 with GCC or Clang,
+// unless asked for the portable formatters alone, and
+// VectorKernelsPortable.cpp otherwise.
+extern const bool X86VectorFormattersBuilt;
 
 // As a processor offers them to programs (AVX also needs the system to save
 // its registers).

@@ -7,16 +7,13 @@
 // runs on any x86-64 processor.
 #include "DbFormatterPrivate.h"
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
 #include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
 
 namespace dblist::detail {
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
 namespace {
 
 // For each of a line's first 64 output bytes: which source byte it shows
@@ -175,13 +172,5 @@ constexpr TVectorFormatter VectorFormatters[] = {
 std::span<const TVectorFormatter> X86VectorFormatters() {
     return VectorFormatters;
 }
-
-#else
-
-std::span<const TVectorFormatter> X86VectorFormatters() {
-    return {};
-}
-
-#endif
 
 } // namespace dblist::detail

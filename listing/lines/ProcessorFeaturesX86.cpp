@@ -1,13 +1,13 @@
+// The features of an x86-64 processor, from CPUID and XGETBV.
 #include "ProcessorFeatures.h"
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
 #include <cpuid.h>
 #include <cstdint>
-#endif
 
 namespace dblist {
 
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
+const bool X86VectorFormattersBuilt = true;
+
 namespace {
 
 // The register state the system saves on a switch (XCR0).
@@ -18,14 +18,12 @@ std::uint64_t SavedRegisterState() {
 }
 
 } // namespace
-#endif
 
 // Asked of the processor when a formatter is chosen, not at every start:
 // each question leaves a virtual machine, and small conversions never ask.
 // AVX registers count only where the system saves them.
 TProcessorFeatures HostProcessorFeatures() {
     TProcessorFeatures Features;
-#ifdef DBLIST_X86_VECTOR_FORMATTERS
     unsigned Eax = 0, Ebx = 0, Ecx = 0, Edx = 0;
     if (__get_cpuid(1, &Eax, &Ebx, &Ecx, &Edx) == 0)
         return Features;
@@ -41,7 +39,6 @@ TProcessorFeatures HostProcessorFeatures() {
     Features.Avx512F = ZmmSaved && (Ebx & bit_AVX512F) != 0;
     Features.Avx512Bw = ZmmSaved && (Ebx & bit_AVX512BW) != 0;
     Features.Avx512Vbmi = ZmmSaved && (Ecx & bit_AVX512VBMI) != 0;
-#endif
     return Features;
 }
 
