@@ -1,6 +1,7 @@
 // The DB listing as a format: the header line, DB lines of ten entries and,
 // for a named listing, the name on the first line and the length after the
-// last.
+// last. Ten columns go to the DB formatter, faster there than the line
+// engine that writes any other count (DbFormatter.h gives the figures).
 #include "ListingFormats.h"
 
 #include "DbFormatter.h"

@@ -85,23 +85,12 @@ std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* ou
 }
 
 std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, char* out) {
-#ifdef __SSE2__
-    // Formatted in pieces of whole lines into a buffer that stays in the
-    // nearest cache, then streamed out.
+    if (!detail::CopiesUncached)
+        return FormatDbBlock(block, count, out);
     constexpr std::size_t PieceBytes = 2000;
     static_assert(PieceBytes % ListingBytesPerLine == 0, "a piece ends a line");
-    alignas(64) char Piece[FormattedDbBlockSize(PieceBytes) + DbFormatterSlack];
-    std::size_t Written = 0;
-    for (std::size_t At = 0; At < count; At += PieceBytes) {
-        const std::size_t Length =
-            FormatDbBlock(block + At, std::min(PieceBytes, count - At), Piece);
-        detail::CopyUncached(out + Written, Piece, Length);
-        Written += Length;
-    }
-    return Written;
-#else
-    return FormatDbBlock(block, count, out);
-#endif
+    return detail::FormatInPiecesUncached<FormattedDbBlockSize(PieceBytes) + DbFormatterSlack>(
+        block, count, PieceBytes, out, FormatDbBlock);
 }
 
 void FinishUncachedText() {

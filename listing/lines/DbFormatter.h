@@ -1,4 +1,11 @@
 // Turns blocks of source bytes into DB lines at memory speed.
+//
+// The line engine (LineFormatter.h) writes the same lines at ten columns,
+// but slower on the kernels most machines run: bench/line_formatter_ratios.sh
+// gives db/10 over FormatDbBlock, median of 9 rounds, 0.87 for the portable
+// table and 0.85 for AVX2 (1.10 for SSSE3, 1.12 for AVX-512 VBMI). The DB
+// listing at its own ten columns, which nearly every conversion writes,
+// keeps this formatter; the line engine writes every other count and format.
 #pragma once
 
 #include "DbLine.h"

@@ -258,9 +258,8 @@ std::size_t TLineFormatter::FormatUncached(const std::uint8_t* block, std::size_
                                            TBlockPlace place, char* out) const {
     if (!detail::CopiesUncached)
         return Format(block, count, place, out);
-    // The first line, of any length, goes through the cache; the rest is
-    // formatted in pieces of whole lines into a buffer that stays in the
-    // nearest cache, then streamed out.
+    // The first line, of any length, goes through the cache; the rest in
+    // pieces of whole lines past it.
     std::size_t Written = 0;
     if (count > 0 && place == TBlockPlace::First) {
         const std::size_t First = std::min(count, Compiled->Columns);
@@ -270,16 +269,13 @@ std::size_t TLineFormatter::FormatUncached(const std::uint8_t* block, std::size_
     }
     constexpr std::size_t PieceText = 16384;
     static_assert(PieceText >= detail::MaxRunText);
-    alignas(64) char Piece[PieceText + LineFormatterSlack];
     const std::size_t LineText = Compiled->FullLineText();
     const std::size_t PieceBytes = PieceText / LineText * Compiled->Columns;
-    for (std::size_t At = 0; At < count; At += PieceBytes) {
-        const std::size_t Length =
-            Format(block + At, std::min(PieceBytes, count - At), TBlockPlace::Later, Piece);
-        detail::CopyUncached(out + Written, Piece, Length);
-        Written += Length;
-    }
-    return Written;
+    return Written + detail::FormatInPiecesUncached<PieceText + LineFormatterSlack>(
+                         block, count, PieceBytes, out + Written,
+                         [this](const std::uint8_t* bytes, std::size_t length, char* piece) {
+                             return Format(bytes, length, TBlockPlace::Later, piece);
+                         });
 }
 
 std::vector<TProcessorFeatures> LineKernelLevels(TProcessorFeatures host) {
