@@ -34,7 +34,7 @@ constexpr char SymbolLengthWhy[] = "its length is a 32-bit unsigned int";
 // The modules read few long lines faster than many short ones; the DB
 // listing keeps its ten and C the twelve of xxd -i. Alignment 16 is what
 // vector loads want; a C array keeps its own unless asked.
-constexpr std::array<TFormatRow, 6> Rows = {{
+constexpr auto Rows = std::to_array<TFormatRow>({
     {.Format = TOutputFormat::Db,
      .Name = "db",
      .Usage = "a DB listing, ten bytes to a line (the default)",
@@ -132,7 +132,7 @@ constexpr std::array<TFormatRow, 6> Rows = {{
      .WhyFixedTotal = "writes the data's size in its headers, before the data",
      .WhyLinesTooLong = nullptr,
      .Build = ObjectListingFormat},
-}};
+});
 
 constexpr bool RowsInOrder() {
     for (std::size_t At = 0; At < Rows.size(); ++At)
