@@ -16,7 +16,7 @@ namespace dblist {
 // they are, the listing is the plain one.
 struct TListingOptions {
     // What is written: the DB listing, or a module or C file, and how
-    // (ListingFormats.h).
+    // (FormatTable.h).
     TFormatChoice Format;
     // An object's target (ObjectTargets.h); empty for the host's.
     std::string Target;

@@ -3,7 +3,7 @@
 // many times faster, compiling alike in both languages.
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 
 namespace dblist {
 namespace {

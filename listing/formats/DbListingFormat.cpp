@@ -2,7 +2,7 @@
 // for a named listing, the name on the first line and the length after the
 // last. Ten columns go to the DB formatter, faster there than the line
 // engine that writes any other count (DbFormatter.h gives the figures).
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 
 #include "DbFormatter.h"
 #include "DbLine.h"

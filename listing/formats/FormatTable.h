@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ListingFormat.h"
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 #include "OutputFormat.h"
 
 #include <cstddef>

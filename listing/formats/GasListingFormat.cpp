@@ -5,7 +5,7 @@
 // alike on every target's byte order.
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 #include "ModuleText.h"
 
 namespace dblist {

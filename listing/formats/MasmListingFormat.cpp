@@ -3,7 +3,7 @@
 // The data is 64-bit numbers, little-endian as x86 is, where lines hold
 // whole ones.
 #include "LineListingFormat.h"
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 #include "ListingHeader.h"
 #include "ModuleText.h"
 

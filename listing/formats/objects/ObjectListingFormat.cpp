@@ -4,7 +4,7 @@
 // be known before it is read, and bytes read must be exactly as many.
 #include "EInOutError.h"
 #include "FileSystem.h"
-#include "ListingFormats.h"
+#include "FormatInputs.h"
 #include "ListingOptions.h"
 #include "ObjectText.h"
 
@@ -43,8 +43,8 @@ EInOutError SourceChanged(const std::string& sourceName, std::int64_t total) {
                        sourceName);
 }
 
-} // namespace
-
+// The target named, or the host's for none; raises EInOutError for an
+// unknown one.
 const TObjectTarget& ObjectTargetOf(const std::string& name) {
     if (const TObjectTarget* Target = ObjectTargetNamed(name))
         return *Target;
@@ -55,6 +55,8 @@ const TObjectTarget& ObjectTargetOf(const std::string& name) {
                           "; targets: " + ObjectTargetNames(),
                       std::string());
 }
+
+} // namespace
 
 TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
     const TObjectTarget& Target = ObjectTargetOf(inputs.Target);

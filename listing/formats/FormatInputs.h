@@ -1,4 +1,4 @@
-// What every format's text is made from.
+// What every format's text is made from, handed to its builder.
 #pragma once
 
 #include "ListingFormat.h"
@@ -25,10 +25,5 @@ struct TFormatInputs {
     // object's headers hold it.
     std::int64_t Total = -1;
 };
-
-struct TObjectTarget;
-// The target named, or the host's for none; raises EInOutError for an
-// unknown one.
-const TObjectTarget& ObjectTargetOf(const std::string& name);
 
 } // namespace dblist
