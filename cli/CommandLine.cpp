@@ -1,14 +1,15 @@
 #include "CommandLine.h"
 
 #include "DataNames.h"
+#include "FormatTable.h"
 #include "LineFormatter.h"
-#include "ObjectTargets.h"
 
 #include <charconv>
 
 namespace dblist {
+namespace {
 
-const char UsageText[] =
+constexpr char UsageBeforeFormats[] =
     "Usage: dblist-cli [OPTIONS] [--] SOURCE [LISTING]\n"
     "       dblist-cli --info [OPTIONS] SOURCE\n"
     "       dblist-cli --help | --version\n"
@@ -19,13 +20,9 @@ const char UsageText[] =
     "that fails or is interrupted leaves the file it held. --info prints the\n"
     "source's name, size, the estimated size of its DB listing and the size of\n"
     "the listing the options ask for.\n"
-    "\n"
-    "  -f, --format FORMAT  db: a DB listing, ten bytes to a line (the default)\n"
-    "                       nasm: a module for NASM and YASM (ELF, win32/64, Mach-O)\n"
-    "                       masm: a module for MASM, 32 or 64 bits\n"
-    "                       gas: a module for GNU as (ELF)\n"
-    "                       c: a C and C++ array, as xxd -i writes it\n"
-    "                       object: a relocatable object file for --target\n"
+    "\n";
+
+constexpr char UsageAfterFormats[] =
     "                       The modules, c and object define NAME and NAME_len,\n"
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
@@ -58,8 +55,6 @@ const char UsageText[] =
     "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
     "                                  INCLUDED_BY data.asm)\n"
     "               dblist_add_listing(logo.c SOURCE logo.bin FORMAT c)\n";
-
-namespace {
 
 // The first instant whose year has five digits, 10000-01-01T00:00:00Z: the
 // header's date has room for four.
@@ -149,8 +144,8 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         command.Length = ParseByteCount(name, value);
         break;
     case TValueOption::Format:
-        if (const std::optional<TOutputFormat> Format = FormatNamed(value))
-            command.Format.Format = *Format;
+        if (const TFormatRow* Row = FormatRowNamed(value))
+            command.Format.Format = Row->Format;
         else
             throw EUsageError(name + " takes " + FormatNames() + ", not '" + value + "'");
         break;
@@ -180,58 +175,59 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
     }
 }
 
-// An object takes a known target, needs the source's size before it is
-// read, and writes no lines; other formats are for no target.
-void CheckObjectOptions(const TCommandLine& command, const TOptionNames& names) {
+// What the format's row makes of the other options: a target only where
+// the format takes one, and one it knows; lines only where it writes them;
+// a file where it needs the source's size before reading; a name its
+// toolchain reads as a plain name; an alignment only where the data is
+// aligned; const and strings where it takes them; and lines its readers
+// can read.
+void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
     const TFormatChoice& Choice = command.Format;
-    const std::string Format = "-f " + std::string(FormatName(Choice.Format));
-    if (Choice.Format != TOutputFormat::Object) {
-        if (!command.Target.empty())
-            throw EUsageError("--target names the machine of an object (-f object); " + Format +
-                              " writes text");
-        return;
-    }
-    if (ObjectTargetNamed(command.Target) == nullptr)
-        throw EUsageError(
-            (command.Target.empty()
-                 ? std::string("-f object: this build knows no target for its "
-                               "host, name one with --target")
-                 : "--target takes " + ObjectTargetNames() + ", not '" + command.Target + "'"));
-    if (Choice.Columns != 0)
+    const TFormatRow& Row = FormatRow(Choice.Format);
+    const std::string Format = "-f " + std::string(Row.Name);
+    if (Row.WhyNotTarget == nullptr && !command.Target.empty())
+        throw EUsageError("--target names the machine of an object (-f object); " + Format +
+                          " writes text");
+    if (Row.WhyNotTarget != nullptr)
+        if (const std::optional<std::string> Why = Row.WhyNotTarget(command.Target))
+            throw EUsageError(*Why);
+    if (Row.DefaultColumns == 0 && Choice.Columns != 0)
         throw EUsageError(names.Columns + " sets the bytes of a line of text; " + Format +
                           " writes no lines");
-    if (command.SourceIsStandardInput())
-        throw EUsageError(Format + " writes the data's size in its headers, before the data: "
-                                   "give a file, not standard input");
-}
-
-// What the format makes of the other options: a name its toolchain reads
-// as a plain name, an alignment only where the data is aligned, const only
-// for C, and lines MASM can read where MASM reads them.
-void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
-    CheckObjectOptions(command, names);
-    const TFormatChoice& Choice = command.Format;
-    const std::string Format = "-f " + std::string(FormatName(Choice.Format));
+    if (!Row.WhyFixedTotal.empty() && command.SourceIsStandardInput())
+        throw EUsageError(Format + " " + std::string(Row.WhyFixedTotal) +
+                          ": give a file, not standard input");
     if (!command.Name.empty())
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as 'logo' would do");
-    if (Choice.Alignment != 0 && Choice.Format == TOutputFormat::Db)
-        throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format +
-                          " writes lines to include where the program puts them");
-    if (Choice.Const && Choice.Format != TOutputFormat::C)
-        throw EUsageError("--const makes a C array const; " + Format +
-                          (DefinesSymbols(Choice.Format) ? " puts its data in read-only memory"
-                                                         : " writes no C"));
-    if (Choice.Strings && Choice.Format != TOutputFormat::C)
+    if (Choice.Alignment != 0 && !Row.WhyNoAlignment.empty())
+        throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
+                          std::string(Row.WhyNoAlignment));
+    if (Choice.Const && !Row.TakesConst)
+        throw EUsageError(
+            "--const makes a C array const; " + Format +
+            (Row.DefinesSymbols ? " puts its data in read-only memory" : " writes no C"));
+    if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");
+    if (Row.WhyLinesTooLong == nullptr)
+        return;
     const std::string Name =
         DataNameFor(Choice.Format, command.Name, command.Source, command.SourceIsStandardInput());
-    if (const std::optional<std::string> Why = WhyLinesTooLong(Choice, Name))
+    if (const std::optional<std::string> Why = Row.WhyLinesTooLong(Choice, Name))
         throw EUsageError(names.Columns + ": " + *Why);
 }
 
 } // namespace
+
+std::string UsageText() {
+    std::string Text = UsageBeforeFormats;
+    for (const TFormatRow& Row : FormatRows())
+        Text += std::string(&Row == FormatRows().data() ? "  -f, --format FORMAT  "
+                                                        : "                       ") +
+                std::string(Row.Name) + ": " + std::string(Row.Usage) + "\n";
+    return Text + UsageAfterFormats;
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::optional<std::string>& sourceDateEpoch) {

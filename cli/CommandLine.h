@@ -45,7 +45,8 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::optional<std::string>& sourceDateEpoch);
 
-extern const char UsageText[];
+// What --help prints, each format as its row says.
+std::string UsageText();
 // What follows a usage error's one line, as in coreutils.
 inline constexpr char UsageHint[] = "Try 'dblist-cli --help' for more information.\n";
 

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
                                                       EnvironmentVariable("SOURCE_DATE_EPOCH"));
         switch (Command.Action) {
         case TCommandLine::TAction::Help:
-            Answer(UsageText);
+            Answer(UsageText());
             break;
         case TCommandLine::TAction::Version:
             Answer("dblist-cli " DBLIST_VERSION "\n" DBLIST_LICENCE_NOTE);

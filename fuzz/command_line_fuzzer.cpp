@@ -9,6 +9,7 @@
 #include "AssemblerNames.h"
 #include "CommandLine.h"
 #include "DataNames.h"
+#include "FormatTable.h"
 #include "FuzzInput.h"
 #include "Listing.h"
 
@@ -158,10 +159,9 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
         Fail("the listing is not a file among the arguments: " + Described(command));
     if (command.Action == TAction::Info && !command.Listing.empty())
         Fail("--info with a listing: " + Described(command));
-    // C and objects take names of any length; the assemblers' are held to
+    // C's identifiers are of any length; the assemblers' labels are held to
     // MASM's.
-    const bool AnyLength =
-        command.Format.Format == TOutputFormat::C || command.Format.Format == TOutputFormat::Object;
+    const bool AnyLength = FormatRow(command.Format.Format).Names == TNameRule::CIdentifier;
     if (!command.Name.empty() && ((!AnyLength && !IsSymbolWithinLimit(command.Name)) ||
                                   WhyNotDataName(command.Format.Format, command.Name)))
         Fail("a name -n should have refused: " + Described(command));

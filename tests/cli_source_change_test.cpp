@@ -4,6 +4,7 @@
 // held. POSIX only: the process is caught through /proc.
 #include "CliProcess.h"
 #include "FileSystem.h"
+#include "FormatTable.h"
 #include "TestSupport.h"
 
 #include <csignal>
@@ -121,8 +122,6 @@ const TChange Changes[] = {
                        const TBytes& other) { Append(source, other, 4096); }},
 };
 
-const char* const Formats[] = {"db", "nasm", "masm", "gas", "c"};
-
 class CliSourceChangeTest : public TScratchTest {
   protected:
     std::filesystem::path Cli() const { return ProgramBeside("dblist-cli"); }
@@ -167,7 +166,11 @@ TEST_F(CliSourceChangeTest, ASourceChangedWhileItIsReadFailsAndTheListingKeepsWh
     TBytes Source = RandomBytes(Size, 51), Other = RandomBytes(Size * 2, 52);
     const std::string Changed =
         "dblist-cli: " + File("big.bin") + ": File changed while it was read.\n";
-    for (const char* Format : Formats) {
+    // Every format that writes lines: an object's own words are its test's.
+    for (const TFormatRow& Row : FormatRows()) {
+        if (Row.DefaultColumns == 0)
+            continue;
+        const std::string Format(Row.Name);
         for (const bool ToFile : {true, false}) {
             for (const TChange& Change : Changes) {
                 const std::string Case = std::string(Change.What) + ", -f " + Format +

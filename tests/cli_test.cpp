@@ -438,7 +438,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(CliTest, HelpVersionAndDashNamedFiles) {
-    const std::string Usage = UsageText;
+    const std::string Usage = UsageText();
     const struct {
         std::vector<std::string> Arguments;
         std::string Out;

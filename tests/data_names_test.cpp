@@ -2,6 +2,7 @@
 // names for the formats that must name their data.
 #include "CNames.h"
 #include "DataNames.h"
+#include "FormatTable.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,10 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
         {"mov" + Long, ("mov" + Long).substr(0, 243), "mov" + Long},
     };
     for (const auto& Case : Cases) {
-        for (const TOutputFormat Format :
-             {TOutputFormat::Nasm, TOutputFormat::Masm, TOutputFormat::Gas, TOutputFormat::C}) {
+        for (const TFormatRow& Row : FormatRows()) {
+            const TOutputFormat Format = Row.Format;
             const std::string Name = DataNameFromFileName(Format, Case.File);
-            EXPECT_EQ(Name, Format == TOutputFormat::C ? Case.C : Case.Assembler)
+            EXPECT_EQ(Name, Row.Names == TNameRule::CIdentifier ? Case.C : Case.Assembler)
                 << FormatName(Format) << ", " << Case.File;
             EXPECT_FALSE(WhyNotDataName(Format, Name)) << FormatName(Format) << ", " << Name;
         }

@@ -4,6 +4,7 @@
 // that must fit 32 bits. The toolchains themselves are tried by
 // format_toolchain_check.sh.
 #include "DataNames.h"
+#include "FormatTable.h"
 #include "ListingTestSupport.h"
 #include "ListingText.h"
 
@@ -311,21 +312,22 @@ TEST(OutputFormats, WrittenListingSizeIsTheSizeWritten) {
     ConstAligned.Format.Alignment = 32;
     TListingOptions ConstAlignedStrings = ConstAligned;
     ConstAlignedStrings.Format.Strings = true;
-    const std::vector<TListingOptions> Choices = {
-        Choose(TOutputFormat::Db),
+    std::vector<TListingOptions> Choices = {
         Choose(TOutputFormat::Db, 0, "logo"),
         Choose(TOutputFormat::Db, 7, "x"),
-        Choose(TOutputFormat::Nasm),
         Choose(TOutputFormat::Masm, 1),
         Choose(TOutputFormat::Masm, 0, "logo"),
         Choose(TOutputFormat::Masm, 8, "logo"),
         Choose(TOutputFormat::Nasm, 24),
         Choose(TOutputFormat::Gas, 256),
-        Choose(TOutputFormat::Gas),
-        Choose(TOutputFormat::C),
         ConstAligned,
         ConstAlignedStrings,
     };
+    // Every format that writes lines as it comes; an object's sizes are its
+    // test's.
+    for (const TFormatRow& Row : FormatRows())
+        if (Row.DefaultColumns != 0)
+            Choices.push_back(Choose(Row.Format));
     for (const std::size_t Size : {0u, 1u, 7u, 4001u, 255'999u, 256'000u, 256'001u, 600'001u}) {
         const TBytes Bytes = RandomBytes(Size, static_cast<std::uint32_t>(Size) + 40);
         for (const TListingOptions& Options : Choices) {
@@ -353,8 +355,10 @@ TEST(OutputFormats, NothingInTheHeaderEndsItsComment) {
 }
 
 TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
-    for (const TOutputFormat Format :
-         {TOutputFormat::Nasm, TOutputFormat::Masm, TOutputFormat::Gas, TOutputFormat::C}) {
+    for (const TFormatRow& Row : FormatRows()) {
+        if (Row.LargestSize == INT64_MAX)
+            continue;
+        const TOutputFormat Format = Row.Format;
         TFakeFileSystem Files;
         Files.SourceReads = {CountingBytes(10)};
         Files.SizeAnswers = {std::int64_t{1} << 32};
@@ -368,9 +372,13 @@ TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
         EXPECT_EQ(Files.ReadCalls, 0);
         EXPECT_EQ(Files.Listing, "") << "nothing written";
         EXPECT_FALSE(Files.ListingReleased) << "the listing never opened";
-        // The largest that fits is sized.
-        EXPECT_GT(WrittenListingSize("a.bin", LargestSymbolLength, FixedClock(), Choose(Format)),
-                  LargestSymbolLength);
+        // The largest that fits is sized, where lines are written: an
+        // object's own offsets may be narrower (object_format_test).
+        if (Row.DefaultColumns != 0) {
+            EXPECT_GT(
+                WrittenListingSize("a.bin", LargestSymbolLength, FixedClock(), Choose(Format)),
+                LargestSymbolLength);
+        }
     }
     // The DB listing takes any size, and asks none before its first read.
     TFakeFileSystem Files;

@@ -1,0 +1,26 @@
+#include "ListingHeader.h"
+
+#include "DateTime.h"
+#include "FileSystem.h"
+#include "System.h"
+
+namespace dblist {
+
+std::string ShownFileName(const std::string& sourcePath) {
+    std::string Name = ExtractFileName(sourcePath);
+    for (char& Char : Name)
+        if (static_cast<unsigned char>(Char) < 0x20 || Char == 0x7F)
+            Char = '?';
+    return Name;
+}
+
+std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText) {
+    return SystemText(";;Source File: " + ShownFileName(sourcePath) +
+                      " Generate Date: " + dateTimeText + "\r\n");
+}
+
+std::string CurrentDateTimeText() {
+    return DateTimeToStr(Now(), UserFormatSettings());
+}
+
+} // namespace dblist

@@ -1,0 +1,186 @@
+#include "FormatTable.h"
+
+#include "EInOutError.h"
+#include "FileSystem.h"
+#include "ObjectTargets.h"
+
+#include <array>
+
+namespace dblist {
+
+// Each format's text, in a file of its own.
+TListingFormat DbListingFormat(const TFormatInputs& inputs);
+TListingFormat NasmListingFormat(const TFormatInputs& inputs);
+TListingFormat MasmListingFormat(const TFormatInputs& inputs);
+TListingFormat GasListingFormat(const TFormatInputs& inputs);
+TListingFormat CListingFormat(const TFormatInputs& inputs);
+// A relocatable object for the target, of inputs.Total bytes. Raises
+// EInOutError for an unknown target, an unknown total, a source too large
+// for the object format, and bytes read that are not the total.
+TListingFormat ObjectListingFormat(const TFormatInputs& inputs);
+
+namespace {
+
+std::optional<std::string> WhyNotObjectTarget(const std::string& target) {
+    if (ObjectTargetNamed(target) != nullptr)
+        return std::nullopt;
+    return target.empty() ? std::string("-f object: this build knows no target for its "
+                                        "host, name one with --target")
+                          : "--target takes " + ObjectTargetNames() + ", not '" + target + "'";
+}
+
+constexpr char SymbolLengthWhy[] = "its length is a 32-bit unsigned int";
+
+// The modules read few long lines faster than many short ones; the DB
+// listing keeps its ten and C the twelve of xxd -i. Alignment 16 is what
+// vector loads want; a C array keeps its own unless asked.
+constexpr auto Rows = std::to_array<TFormatRow>({
+    {.Format = TOutputFormat::Db,
+     .Name = "db",
+     .Usage = "a DB listing, ten bytes to a line (the default)",
+     .DefaultColumns = 10,
+     .DefaultAlignment = 16,
+     .WhyNoAlignment = "writes lines to include where the program puts them",
+     .DefinesSymbols = false,
+     .Names = TNameRule::AssemblerLabel,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = WhyDbLinesTooLong,
+     .Build = DbListingFormat},
+    {.Format = TOutputFormat::Nasm,
+     .Name = "nasm",
+     .Usage = "a module for NASM and YASM (ELF, win32/64, Mach-O)",
+     .DefaultColumns = 64,
+     .DefaultAlignment = 16,
+     .WhyNoAlignment = "",
+     .DefinesSymbols = true,
+     .Names = TNameRule::AssemblerLabel,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = NasmListingFormat},
+    {.Format = TOutputFormat::Masm,
+     .Name = "masm",
+     .Usage = "a module for MASM, 32 or 64 bits",
+     .DefaultColumns = 64,
+     .DefaultAlignment = 16,
+     .WhyNoAlignment = "",
+     .DefinesSymbols = true,
+     .Names = TNameRule::AssemblerLabel,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = WhyMasmLinesTooLong,
+     .Build = MasmListingFormat},
+    {.Format = TOutputFormat::Gas,
+     .Name = "gas",
+     .Usage = "a module for GNU as (ELF)",
+     .DefaultColumns = 64,
+     .DefaultAlignment = 16,
+     .WhyNoAlignment = "",
+     .DefinesSymbols = true,
+     .Names = TNameRule::AssemblerLabel,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = GasListingFormat},
+    {.Format = TOutputFormat::C,
+     .Name = "c",
+     .Usage = "a C and C++ array, as xxd -i writes it",
+     .DefaultColumns = 12,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "",
+     .DefinesSymbols = true,
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = true,
+     .TakesStrings = true,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = CListingFormat},
+    // Its symbols are read through C's declarations: C's names.
+    {.Format = TOutputFormat::Object,
+     .Name = "object",
+     .Usage = "a relocatable object file for --target",
+     .DefaultColumns = 0,
+     .DefaultAlignment = 16,
+     .WhyNoAlignment = "",
+     .DefinesSymbols = true,
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = WhyNotObjectTarget,
+     .WhyFixedTotal = "writes the data's size in its headers, before the data",
+     .WhyLinesTooLong = nullptr,
+     .Build = ObjectListingFormat},
+});
+
+constexpr bool RowsInOrder() {
+    for (std::size_t At = 0; At < Rows.size(); ++At)
+        if (Rows[At].Format != TOutputFormat(At))
+            return false;
+    return true;
+}
+static_assert(RowsInOrder(), "a format's row is at its TOutputFormat");
+
+} // namespace
+
+std::size_t TFormatChoice::ColumnsOrDefault() const {
+    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
+}
+
+std::size_t TFormatChoice::AlignmentOrDefault() const {
+    return Alignment != 0 ? Alignment : FormatRow(Format).DefaultAlignment;
+}
+
+std::span<const TFormatRow> FormatRows() {
+    return Rows;
+}
+
+const TFormatRow& FormatRow(TOutputFormat format) {
+    return Rows[std::size_t(format)];
+}
+
+const TFormatRow* FormatRowNamed(std::string_view name) {
+    for (const TFormatRow& Row : Rows)
+        if (Row.Name == name)
+            return &Row;
+    return nullptr;
+}
+
+std::string FormatNames() {
+    std::string Text;
+    for (std::size_t At = 0; At < Rows.size(); ++At)
+        Text += (At == 0 ? "" : At + 1 == Rows.size() ? " or " : ", ") + std::string(Rows[At].Name);
+    return Text;
+}
+
+void RefuseBeyondLargest(const TFormatRow& row, std::int64_t size, const std::string& sourcePath) {
+    if (size != UnknownSize && size > row.LargestSize)
+        throw EInOutError(ErrorFileTooLarge,
+                          "Too large for the " + std::string(row.Name) +
+                              " format: " + std::string(row.WhyLargestSize) + ", at most " +
+                              std::to_string(row.LargestSize) + " bytes",
+                          sourcePath);
+}
+
+} // namespace dblist

@@ -1,0 +1,58 @@
+// The formats a conversion writes: the DB listing, modules that assemble on
+// their own (NASM and YASM, MASM, GNU as), a C array and a relocatable object
+// file, each a row of FormatTable.h, and the caller's choice among them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dblist {
+
+// The rows of the table, in its order.
+enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object };
+
+// The NASM and MASM modules write their data as 64-bit numbers, which their
+// assemblers read several times faster than bytes, where a line holds whole
+// ones, and as bytes otherwise.
+constexpr bool ModuleLinesHoldNumbers(std::size_t columns) {
+    return columns % 8 == 0;
+}
+
+// Alignments are powers of two up to 8192, the most a COFF section (and
+// MASM's ALIGN) can ask for.
+inline constexpr std::size_t LargestAlignment = 8192;
+
+// The length of the data is a 32-bit unsigned int in the formats that
+// define symbols, as xxd -i gives it; the DB listing's EQU takes any size.
+inline constexpr std::int64_t LargestSymbolLength = 0xFFFF'FFFF;
+
+// MASM reads lines of at most 512 characters; the DB listing and the MASM
+// module are held to that.
+inline constexpr std::size_t LongestMasmLine = 512;
+
+// How the data is written: the format, its bytes to a line and the
+// alignment of the data, each 0 for the format's own, and for C whether the
+// data is const and whether it is string literals rather than an array of
+// numbers.
+struct TFormatChoice {
+    TOutputFormat Format = TOutputFormat::Db;
+    std::size_t Columns = 0;
+    std::size_t Alignment = 0;
+    bool Const = false;
+    bool Strings = false;
+
+    // Each, or the format's own, as its row says (FormatTable.cpp).
+    std::size_t ColumnsOrDefault() const;
+    std::size_t AlignmentOrDefault() const;
+};
+
+// Why a line of columns bytes, with name before the first, is too long for
+// MASM, which reads the DB listing and the MASM module; nothing when it is
+// not.
+std::optional<std::string> WhyDbLinesTooLong(const TFormatChoice& choice, std::string_view name);
+std::optional<std::string> WhyMasmLinesTooLong(const TFormatChoice& choice, std::string_view name);
+
+} // namespace dblist

@@ -1,0 +1,75 @@
+// The portable way to write data lines: every entry of a byte, with the
+// separator after it, stored from a table of 256 in one move, and an entry
+// of 8 bytes as its pieces around digits made by arithmetic; what spills
+// past an entry is overwritten by the next one or by the line's end.
+#pragma once
+
+#include "LineSpelling.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace dblist::detail {
+
+template <std::size_t Step>
+struct TLinePieces;
+
+class TLineTable {
+  public:
+    // The spelling must keep to TLineSpelling's limits.
+    explicit TLineTable(const TLineSpelling& spelling);
+
+    // Each writes the entries of count bytes (at least one entry) and the
+    // line's end, and up to 16 characters past it, and returns where the
+    // line ends.
+    char* WriteFirstLine(const std::uint8_t* bytes, std::size_t count, char* out) const;
+    char* WriteLine(const std::uint8_t* bytes, std::size_t count, char* out) const {
+        return WriteLines(bytes, 1, count, out);
+    }
+    // Lines of columns entries each, every one beginning with LineStart.
+    char* WriteLines(const std::uint8_t* bytes, std::size_t lines, std::size_t columns,
+                     char* out) const {
+        return LinesWriter(*this, bytes, lines, columns, out);
+    }
+
+  private:
+    // The writers for each width of an entry of a byte with its separator
+    // (3 to 16), which they step by as a constant, and for entries of 8.
+    template <std::size_t Step>
+    static char* WriteEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                    std::size_t count, char* out);
+    template <std::size_t Step>
+    static char* WriteLinesOf(const TLineTable& table, const std::uint8_t* bytes, std::size_t lines,
+                              std::size_t columns, char* out);
+    template <std::size_t Step>
+    TLinePieces<Step> Pieces() const;
+    template <std::size_t... Steps>
+    void ChooseWriters(std::size_t step, std::index_sequence<Steps...>);
+    static char* WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                  std::size_t count, char* out);
+    static char* WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
+                                std::size_t lines, std::size_t columns, char* out);
+
+    using TPiece = std::array<char, 16>;
+    // Each entry with its separator, in 8 characters where that holds them,
+    // else in 16.
+    std::array<char, 256 * 16> Entries{};
+    TPiece Start{}, End{};
+    std::size_t StartSize, EndSize, SeparatorSize;
+    std::string FirstStart;
+    // Entries of 8 bytes: the prefix, and the suffix with the separator,
+    // their sizes, and what turns a digit past 9 into its letter.
+    TPiece QuadPrefix{}, QuadSuffix{};
+    std::size_t QuadPrefixSize = 0, QuadSuffixSize = 0;
+    std::uint64_t LetterGap = 0;
+    using TBodyWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, char*);
+    using TLinesWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, std::size_t,
+                               char*);
+    TBodyWriter* BodyWriter = nullptr;
+    TLinesWriter* LinesWriter = nullptr;
+};
+
+} // namespace dblist::detail
