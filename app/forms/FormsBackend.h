@@ -4,7 +4,7 @@
 // - TNativeControl, TNativeDialog and TNativeApplication, its own objects
 //   behind a control, a file dialog and the application;
 // - every member of TControl, TGroupBox, TLabel, TButton and TRadioButton
-//   (a label shows its caption as ShortenedToFit below gives it);
+//   (a label shows its caption as ShortenedToFit gives it);
 //   TForm's constructor, Caption, SetCaption, Show, Close and the steps of
 //   ApplyLayout (PlaceForm, PlaceControl, SetScrollExtent, SetTabOrder);
 //   TFileDialog's constructor, destructor and ExecuteNative;
@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "ShortenedToFit.h"
 
 #include <functional>
 #include <string>
@@ -29,13 +30,5 @@ namespace dblist {
 // icon for a plain message; a stop icon, modal for the whole program, for
 // an error.
 void ShowNativeMessage(TMessageKind kind, const std::string& caption, const std::string& text);
-
-// What a line width pixels wide shows of text, as widthOf measures it: all
-// of it if it fits; else as much of its start and its end as fits around an
-// ellipsis. The two are even, but the end takes in the extension (what
-// follows the last full stop, if short) as far as the start keeps a
-// quarter. Characters stay whole.
-std::string ShortenedToFit(const std::string& text, int width,
-                           const std::function<int(const std::string&)>& widthOf);
 
 } // namespace dblist
