@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DataNames.h"
+#include "FileSystem.h"
 #include "FormatTable.h"
 #include "LineFormatter.h"
 
@@ -181,6 +182,13 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
 // toolchain reads as a plain name; an alignment only where the data is
 // aligned; const and strings where it takes them; and lines its readers
 // can read.
+// The name the source would give the data, which the format takes.
+std::string SuggestedName(const TCommandLine& command) {
+    if (command.SourceIsStandardInput())
+        return StandardInputDataName;
+    return DataNameFromFileName(command.Format.Format, ExtractFileName(command.Source));
+}
+
 void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
     const TFormatChoice& Choice = command.Format;
     const TFormatRow& Row = FormatRow(Choice.Format);
@@ -199,7 +207,8 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
                           ": give a file, not standard input");
     if (!command.Name.empty())
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
-            throw EUsageError(names.Name + ": " + *Why + "; a name such as 'logo' would do");
+            throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
+                              SuggestedName(command) + "' would do");
     if (Choice.Alignment != 0 && !Row.WhyNoAlignment.empty())
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));

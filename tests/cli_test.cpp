@@ -405,7 +405,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         // too long for MASM's length symbol.
         {{"-n", "section", Source()},
          {},
-         "-n: 'section' is a directive in NASM and YASM; a name such as 'logo' would do"},
+         "-n: 'section' is a directive in NASM and YASM; a name such as 'a_bin' would do"},
+        // The name suggested is the one the file gives, in the format's rules.
+        {{"-f", "c", "-n", "int", "--", File("3d-model.obj")},
+         {},
+         "-n: 'int' is a keyword in C or C++; a name such as '_3d_model_obj' would do"},
+        {{"-n", "mov", "-"},
+         {},
+         "-n: 'mov' is an instruction in NASM and YASM; a name such as 'stdin_data' would do"},
         {{"--name=__SECT__", Source()}, {}, "--name: '__SECT__' is a standard macro in NASM"},
         {{"-n", std::string(244, 'n'), Source()}, {}, "-n: a name of 244 characters is too long"},
         {{Source(), "-n"}, {}, "-n needs a value"},
