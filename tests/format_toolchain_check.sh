@@ -164,22 +164,26 @@ else
   skipped "GNU as for big-endian MIPS" "mips-linux-gnu-gcc or qemu-mips-static"
 fi
 
-# C and C++, 12 bytes to a line as xxd -i has them; then const and aligned.
+# C and C++, 12 bytes to a line as xxd -i has them; then const and aligned,
+# also in the standards before C11 and C++11, which have no alignment of
+# their own.
 names=$(names_for 12)
 for variant in "plain:1:" "const, aligned to 64:64:--const --align 64"; do
   IFS=: read -r title alignment options <<<"$variant"
   rm -f c-s*.c
   listings c c 12 $options
-  for language in c c++; do
+  for way in c:gnu17 c:c99 c++:gnu++17 c++:c++98; do
+    IFS=: read -r language standard <<<"$way"
     compiled=()
     for listing in c-s*.c; do
-      object=${listing%.c}.$language.o
-      check "C, $title, as $language: $listing compiles without a word" \
-        silent compile.log gcc -x "$language" -Wall -Wextra -pedantic -Werror -c -o "$object" "$listing" &&
+      object=${listing%.c}.$standard.o
+      check "C, $title, as $standard: $listing compiles without a word" \
+        silent compile.log gcc -x "$language" -std="$standard" -Wall -Wextra -pedantic -Werror \
+        -c -o "$object" "$listing" &&
         compiled+=("$object")
     done
-    link_and_run "C, $title, as $language" gcc "" "$alignment" "$names" \
-      $(for name in $names; do printf 'c-%s.%s.o ' "$name" "$language"; done)
+    link_and_run "C, $title, as $standard" gcc "" "$alignment" "$names" \
+      $(for name in $names; do printf 'c-%s.%s.o ' "$name" "$standard"; done)
   done
 done
 

@@ -115,6 +115,15 @@ logo_len:
 const std::string CHeader = "/* Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM */\n";
 
 TEST(OutputFormats, GoldenTexts) {
+    // Each language's own alignment, and before C11 and C++11 the compilers'.
+    const std::string Aligned64 =
+        "#if defined(__cplusplus) && __cplusplus >= 201103L\nalignas(64)\n"
+        "#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= "
+        "201112L\n_Alignas(64)\n"
+        "#elif defined(__GNUC__)\n__attribute__((aligned(64)))\n"
+        "#elif defined(_MSC_VER)\n__declspec(align(64))\n"
+        "#else\n#error \"the data is to be aligned to 64 bytes: this compiler takes an alignment "
+        "from C11 or C++11 on\"\n#endif\n";
     const TBytes Three = {0x00, 0x1F, 0xFF};
     TListingOptions ConstAligned = Choose(TOutputFormat::C, 2, "logo");
     ConstAligned.Format.Const = true;
@@ -179,10 +188,9 @@ TEST(OutputFormats, GoldenTexts) {
          {},
          CHeader + "unsigned char logo[] = {\n  0x00\n};\nunsigned int logo_len = 0;\n"},
         {"c, const and aligned: declared extern first, as C++ wants", ConstAligned, Three,
-         CHeader + "extern const unsigned char logo[];\n"
-                   "#ifdef __cplusplus\nalignas(64)\n#else\n_Alignas(64)\n#endif\n"
-                   "const unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
-                   "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
+         CHeader + "extern const unsigned char logo[];\n" + Aligned64 +
+             "const unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
+             "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
         {"c strings: the length exact, the terminator past it", Strings, Three,
          CHeader + "#pragma GCC diagnostic push\n"
                    "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
@@ -196,13 +204,14 @@ TEST(OutputFormats, GoldenTexts) {
                    "unsigned char logo[] =\n  \"\"\n;\n"
                    "#pragma GCC diagnostic pop\nunsigned int logo_len = 0;\n"},
         {"c strings, const and aligned", ConstAlignedStrings, Three,
-         CHeader + "extern const unsigned char logo[];\n"
-                   "#pragma GCC diagnostic push\n"
-                   "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
-                   "#ifdef __cplusplus\nalignas(64)\n#else\n_Alignas(64)\n#endif\n"
-                   "const unsigned char logo[] =\n  \"\\x00\\x1f\"\n  \"\\xff\"\n;\n"
-                   "#pragma GCC diagnostic pop\n"
-                   "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
+         CHeader +
+             "extern const unsigned char logo[];\n"
+             "#pragma GCC diagnostic push\n"
+             "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n" +
+             Aligned64 +
+             "const unsigned char logo[] =\n  \"\\x00\\x1f\"\n  \"\\xff\"\n;\n"
+             "#pragma GCC diagnostic pop\n"
+             "extern const unsigned int logo_len;\nconst unsigned int logo_len = 3;\n"},
     };
     for (const auto& Case : Cases) {
         const std::string Text = Listed(Case.Bytes, Case.Options);

@@ -1,9 +1,9 @@
 // C and C++: the data as an array and its length as an unsigned int, laid
 // out as xxd -i lays them out, or as string literals, which compilers read
 // many times faster, compiling alike in both languages.
+#include "FormatInputs.h"
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
-#include "FormatInputs.h"
 
 namespace dblist {
 namespace {
@@ -18,12 +18,31 @@ std::string Defined(const std::string& declaration, bool isConst) {
     return (isConst ? "const " : "") + declaration;
 }
 
-// The alignment in each language's own spelling, which needs C11 or C++11.
+// The alignment in each language's own spelling from C11 and C++11 on;
+// before them GCC's and Clang's attribute or MSVC's, and a compiler that
+// knows none of them is told why it stops.
 std::string AlignedAs(std::size_t alignment) {
     if (alignment == 0)
         return std::string();
     const std::string Bytes = std::to_string(alignment);
-    return "#ifdef __cplusplus\nalignas(" + Bytes + ")\n#else\n_Alignas(" + Bytes + ")\n#endif\n";
+    const std::string Lines[] = {
+        "#if defined(__cplusplus) && __cplusplus >= 201103L",
+        "alignas(" + Bytes + ")",
+        "#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L",
+        "_Alignas(" + Bytes + ")",
+        "#elif defined(__GNUC__)",
+        "__attribute__((aligned(" + Bytes + ")))",
+        "#elif defined(_MSC_VER)",
+        "__declspec(align(" + Bytes + "))",
+        "#else",
+        "#error \"the data is to be aligned to " + Bytes +
+            " bytes: this compiler takes an alignment from C11 or C++11 on\"",
+        "#endif",
+    };
+    std::string Text;
+    for (const std::string& Line : Lines)
+        Text += Line + "\n";
+    return Text;
 }
 
 // C warns of a string past 4095 characters under -pedantic; GCC and Clang
