@@ -8,6 +8,7 @@
 // keeps this formatter; the line engine writes every other count and format.
 #pragma once
 
+#include "DbFormatterKernel.h"
 #include "DbLine.h"
 #include "ProcessorFeatures.h"
 
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace dblist {
-
-// Bytes past the formatted text that a formatter may scribble on: the
-// vector formatters store every line as 64 bytes, however short it is.
-inline constexpr std::size_t DbFormatterSlack = 64;
 
 // Writes the DB lines of one block, FormattedDbBlockSize(count) characters,
 // positions counted from the block's start; out must hold them plus
@@ -38,15 +35,6 @@ std::size_t FormatDbBlock(const std::uint8_t* block, std::size_t count, char* ou
 std::size_t FormatDbBlockUncached(const std::uint8_t* block, std::size_t count, char* out);
 // Makes what FormatDbBlockUncached wrote visible to every thread.
 void FinishUncachedText();
-
-using TFormatDbBlock = std::size_t(const std::uint8_t* block, std::size_t count, char* out);
-
-// One way of formatting, all giving the same text: the portable table-driven
-// one, and vector ones for the processors that have the instructions.
-struct TDbFormatter {
-    const char* Name;
-    TFormatDbBlock* Format;
-};
 
 // The formatters of this build that a processor with these features runs,
 // the portable one first and the fastest last.

@@ -1,7 +1,9 @@
 // What the formatters share inside the listing library.
 #pragma once
 
-#include "DbFormatter.h"
+#include "DbFormatterKernel.h"
+#include "DbLine.h"
+#include "ProcessorFeatures.h"
 
 #include <array>
 #include <cstddef>
