@@ -1,6 +1,7 @@
 #include "ByteParsers.h"
 
 #include <array>
+#include <cctype>
 #include <memory>
 
 namespace dblist {
@@ -211,6 +212,8 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
             at = SkipBlanks(line, at + 1);
             continue;
         }
+        if (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])))
+            Fault(at, "a hexadecimal digit, ',' or the end of the line");
         if (AtLineEnd(line, at, commentAllowed))
             return;
         Fault(at, "',' or the end of the line");

@@ -33,7 +33,6 @@ class TDbReader final : public TFormatReader {
             return;
         }
         At = SkipBlanks(line, At);
-        const std::size_t SecondAt = At;
         const std::string_view Second = Word(line, At);
         if (SameWord(Second, "DB")) {
             Named(First);
@@ -44,7 +43,7 @@ class TDbReader final : public TFormatReader {
             Stated(First, Length, number, Start + 1);
             Phase = TPhase::After;
         } else
-            Fault(Second.empty() ? Start : SecondAt, "a line 'DB 0FFh,...'");
+            Fault(Start, "a line 'DB 0FFh,...'");
     }
 
   private:
