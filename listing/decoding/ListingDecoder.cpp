@@ -34,8 +34,8 @@ bool SomeLineBegins(std::string_view text, std::string_view word) {
 [[noreturn]] void Refuse(const std::string& listingName, std::int64_t line, std::size_t column,
                          const std::string& expected, TOutputFormat format) {
     throw EInOutError(ErrorInvalidNumericInput,
-                      "expected " + expected + " (read as -f " + std::string(FormatName(format)) +
-                          ")",
+                      "expected " + expected + ", reading it as -f " +
+                          std::string(FormatName(format)),
                       listingName + ":" + std::to_string(line) + ":" + std::to_string(column));
 }
 
