@@ -6,7 +6,11 @@
 
 namespace dblist {
 
-TLineReader::TLineReader(TInputFile& file) : File(file), Buffer(2 * LongestDecodedLine) {}
+// A small listing is read into a small buffer; one that fills it, into one
+// twice as large, up to room for two of the longest lines.
+constexpr std::size_t FirstBufferSize = 64 * 1024;
+
+TLineReader::TLineReader(TInputFile& file) : File(file), Buffer(FirstBufferSize) {}
 
 bool TLineReader::Fill() {
     if (AtEnd)
@@ -16,6 +20,8 @@ bool TLineReader::Fill() {
         End -= Begin;
         Begin = 0;
     }
+    if (End > Buffer.size() / 2 && Buffer.size() < 2 * LongestDecodedLine)
+        Buffer.resize(Buffer.size() * 2);
     const std::size_t Read =
         File.Read({reinterpret_cast<std::uint8_t*>(Buffer.data()) + End, Buffer.size() - End});
     End += Read;

@@ -15,7 +15,7 @@
 # beside their seeds stays in build-fuzz/corpus/, so each run goes on from
 # where the last one stopped.
 
-FUZZ_TARGETS=(command_line date_time db_formatter line_formatter)
+FUZZ_TARGETS=(command_line date_time db_formatter line_formatter round_trip)
 
 # Runs one target for its time; says how many inputs it tried, or what
 # failed and where the input is.
