@@ -208,12 +208,13 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
             at = ParseNumber(line, at, spelling, entryBytes, Value);
             PutEntry(Value, entryBytes, bytes);
         }
+        if (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])))
+            Fault(at, "a hexadecimal digit, ',' or the end of the line");
+        at = SkipBlanks(line, at);
         if (at < line.size() && line[at] == ',') {
             at = SkipBlanks(line, at + 1);
             continue;
         }
-        if (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])))
-            Fault(at, "a hexadecimal digit, ',' or the end of the line");
         if (AtLineEnd(line, at, commentAllowed))
             return;
         Fault(at, "',' or the end of the line");

@@ -46,16 +46,21 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
     // told apart first.
     if (SomeLineBegins(text, ".ascii") || SomeLineBegins(text, ".section"))
         return TOutputFormat::Gas;
-    if (text.find("%ifidn __OUTPUT_FORMAT__") != std::string_view::npos ||
-        SomeLineBegins(text, "dq") || SomeLineBegins(text, "db"))
+    if (text.find("%ifidn __OUTPUT_FORMAT__") != std::string_view::npos)
         return TOutputFormat::Nasm;
     if (text.find(" SEGMENT") != std::string_view::npos ||
-        text.find("IFNDEF RAX") != std::string_view::npos || SomeLineBegins(text, "DQ"))
+        text.find("IFNDEF RAX") != std::string_view::npos)
         return TOutputFormat::Masm;
     if (text.find("unsigned char") != std::string_view::npos)
         return TOutputFormat::C;
-    if (text.starts_with(";;Source File:") || SomeLineBegins(text, "DB") ||
-        text.find(" DB ") != std::string_view::npos)
+    // A DB listing edited by hand may spell DB in lower case, as NASM does.
+    if (text.starts_with(";;Source File:"))
+        return TOutputFormat::Db;
+    if (SomeLineBegins(text, "dq") || SomeLineBegins(text, "db"))
+        return TOutputFormat::Nasm;
+    if (SomeLineBegins(text, "DQ"))
+        return TOutputFormat::Masm;
+    if (SomeLineBegins(text, "DB") || text.find(" DB ") != std::string_view::npos)
         return TOutputFormat::Db;
     return std::nullopt;
 }
