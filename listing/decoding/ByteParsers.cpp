@@ -71,7 +71,7 @@ int PairValue(const std::int16_t* pairs, const char* text) {
 
 // The value of digits hexadecimal digits at text, an even number; false
 // when one is none.
-bool FixedHex(const char* text, std::size_t digits, std::uint64_t& value) {
+inline bool FixedHex(const char* text, std::size_t digits, std::uint64_t& value) {
     const std::int16_t* const Pairs = PairValues();
     int Invalid = 0;
     value = 0;
@@ -86,8 +86,9 @@ bool FixedHex(const char* text, std::size_t digits, std::uint64_t& value) {
 // The number as dblist writes it, with all its digits and no more: 0xFF,
 // 0x0706050403020100, 0FFh, 00706050403020100h. Returns the index after it,
 // or 0 when the number is spelt otherwise.
-std::size_t ParseWrittenNumber(std::string_view line, std::size_t at, TNumberSpelling spelling,
-                               std::size_t entryBytes, std::uint64_t& value) {
+inline std::size_t ParseWrittenNumber(std::string_view line, std::size_t at,
+                                      TNumberSpelling spelling, std::size_t entryBytes,
+                                      std::uint64_t& value) {
     const std::size_t Digits = 2 * entryBytes;
     const bool Prefixed = spelling == TNumberSpelling::Prefix0x;
     const std::size_t Size = Digits + 2;
@@ -201,9 +202,15 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
     for (;;) {
         const bool Quick =
             spelling == TNumberSpelling::SuffixH && entryBytes == 1 && ParseDbByte(line, at, bytes);
+        std::uint64_t Number = 0;
+        std::size_t After = 0;
         if (Quick)
             at += 4;
-        else {
+        else if (entryBytes == 8 &&
+                 (After = ParseWrittenNumber(line, at, spelling, entryBytes, Number)) != 0) {
+            bytes.PutLittleEndian(Number);
+            at = After;
+        } else {
             std::uint64_t Value = 0;
             at = ParseNumber(line, at, spelling, entryBytes, Value);
             PutEntry(Value, entryBytes, bytes);
@@ -226,14 +233,15 @@ std::size_t ParseCArrayLine(std::string_view line, std::size_t at, TDecodedBytes
     bool CommaDue = false;
     const std::int16_t* const Pairs = PairValues();
     while (At < line.size()) {
-        // "0xHH, " as xxd -i and dblist write it, most of the text.
-        if (line.size() - At >= 6) {
+        // "0xHH, " as xxd -i and dblist write it, most of the text, or
+        // "0xHH," ending the line.
+        if (const std::size_t Left = line.size() - At; Left >= 5) {
             const char* const Text = line.data() + At;
             const int Value = PairValue(Pairs, Text + 2);
             if (!CommaDue && Text[0] == '0' && Text[1] == 'x' && Value >= 0 && Text[4] == ',' &&
-                Text[5] == ' ') {
+                (Left == 5 || Text[5] == ' ')) {
                 bytes.Put(static_cast<std::uint8_t>(Value));
-                At += 6;
+                At += Left == 5 ? 5 : 6;
                 continue;
             }
         }
