@@ -1,7 +1,6 @@
 #include "ByteParsers.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 
 namespace dblist {
@@ -22,6 +21,12 @@ constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
 
 int HexValue(char c) {
     return HexDigitValues[static_cast<unsigned char>(c)];
+}
+
+// Without the locale, which std::isalnum asks for every character.
+bool IsLetterOrDigit(char c) {
+    const char Lower = static_cast<char>(c | 0x20);
+    return (c >= '0' && c <= '9') || (Lower >= 'a' && Lower <= 'z');
 }
 
 bool IsBlank(char c) {
@@ -215,7 +220,7 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
             at = ParseNumber(line, at, spelling, entryBytes, Value);
             PutEntry(Value, entryBytes, bytes);
         }
-        if (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])))
+        if (at < line.size() && IsLetterOrDigit(line[at]))
             Fault(at, "a hexadecimal digit, ',' or the end of the line");
         at = SkipBlanks(line, at);
         if (at < line.size() && line[at] == ',') {
