@@ -53,15 +53,25 @@ TEST_F(DecodeCliTest, ABadListingIsRefusedWhereItFailsAndTheOutputKeepsWhatItHel
     EXPECT_EQ(ReadText(Path("out.bin")), "what it held");
 }
 
-TEST_F(DecodeCliTest, RevertTakesTheFormatAloneAndRefusesObjects) {
-    for (const std::vector<std::string>& Arguments :
-         {std::vector<std::string>{"-r", "-c", "16", "a.txt"},
-          {"-r", "-f", "object", "a.txt"},
-          {"-r"},
-          {"-r", "a", "b", "c"}}) {
-        const TProcessResult Result = Run(Arguments);
-        EXPECT_EQ(Result.ExitCode, 2) << Arguments[1];
-        EXPECT_TRUE(Result.Out.empty());
+// Each with the line that says why; nothing is read or written.
+TEST_F(DecodeCliTest, RevertAndCheckRefuseWhatTheyCannotDo) {
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Why;
+    } Cases[] = {
+        {{"-r", "-c", "16", "a.txt"}, "-r takes -f alone"},
+        {{"-r", "-f", "object", "a.txt"}, "objcopy"},
+        {{"-r"}, "no listing file given"},
+        {{"-r", "a", "b", "c"}, "too many files"},
+        {{"--check", "a.txt"}, "a listing and its source"},
+        {{"--check", "-f", "object", "a.txt", "a.bin"}, "writes none"},
+        {{"--check", "a.txt", "-"}, "by name"},
+    };
+    for (const auto& Case : Cases) {
+        const TProcessResult Result = Run(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, 2) << Case.Why;
+        EXPECT_NE(Result.Err.find(Case.Why), std::string::npos) << Result.Err;
+        EXPECT_TRUE(Result.Out.empty()) << Case.Why;
     }
 }
 
