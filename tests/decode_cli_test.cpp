@@ -14,9 +14,13 @@ class DecodeCliTest : public TScratchTest {
         Bytes = RandomBytes(3'000, 5);
         WriteBytes(Path("a.bin"), Bytes);
     }
+    // Messages end their lines as the system does: compared here with LF.
     TProcessResult Run(const std::vector<std::string>& arguments) {
-        return RunProgram(ProgramBeside("dblist-cli"), arguments, Folder,
-                          {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
+        TProcessResult Result = RunProgram(ProgramBeside("dblist-cli"), arguments, Folder,
+                                           {"LC_ALL=C", "SOURCE_DATE_EPOCH"});
+        for (std::size_t At; (At = Result.Err.find("\r\n")) != std::string::npos;)
+            Result.Err.erase(At, 1);
+        return Result;
     }
     void WriteText(const std::string& name, const std::string& text) {
         WriteBytes(Path(name), TBytes(text.begin(), text.end()));

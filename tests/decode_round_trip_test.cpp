@@ -105,16 +105,18 @@ TEST_F(DecodeRoundTripTest, TheWindowsOldListingsGiveBackTheirBytes) {
     }
 }
 
+#ifdef DBLIST_XXD
 TEST_F(DecodeRoundTripTest, XxdsOwnCArrayGivesBackItsBytes) {
     for (const std::size_t Size : {0, 1, 13, 5'000}) {
         const TBytes Bytes = RandomBytes(Size, 11);
         WriteBytes(Path("logo.bin"), Bytes);
-        const TProcessResult Xxd = RunProgram("/usr/bin/xxd", {"-i", File("logo.bin")}, Folder);
+        const TProcessResult Xxd = RunProgram(DBLIST_XXD, {"-i", File("logo.bin")}, Folder);
         ASSERT_EQ(Xxd.ExitCode, 0) << Xxd.Err;
         WriteBytes(Path("logo.c"), TBytes(Xxd.Out.begin(), Xxd.Out.end()));
         EXPECT_EQ(Decoded("logo.c", std::nullopt), Bytes) << Size << " bytes";
     }
 }
+#endif
 
 } // namespace
 } // namespace dblist::test
