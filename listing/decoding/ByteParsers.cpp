@@ -180,11 +180,17 @@ std::size_t ParseWrittenEscape(std::string_view line, std::size_t at, bool cEsca
         return 0;
     const char* const Text = line.data() + at;
     if (cEscapes) {
-        std::uint64_t Value = 0;
-        if (Text[1] != 'x' || !FixedHex(Text + 2, 2, Value) || HexValue(Text[4]) >= 0)
-            return 0;
-        bytes.Put(static_cast<std::uint8_t>(Value));
-        return at + 4;
+        // A run of them at once, as a literal's text is little else.
+        const std::int16_t* const Pairs = PairValues();
+        std::size_t After = at;
+        for (; line.size() - After >= 5; After += 4) {
+            const char* const Escape = line.data() + After;
+            const int Value = PairValue(Pairs, Escape + 2);
+            if (Escape[0] != '\\' || Escape[1] != 'x' || Value < 0 || HexValue(Escape[4]) >= 0)
+                break;
+            bytes.Put(static_cast<std::uint8_t>(Value));
+        }
+        return After != at ? After : 0;
     }
     if (!IsOctal(Text[1]) || Text[1] > '3' || !IsOctal(Text[2]) || !IsOctal(Text[3]))
         return 0;
