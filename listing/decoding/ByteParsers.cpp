@@ -172,15 +172,14 @@ bool IsOctal(char c) {
     return c >= '0' && c <= '7';
 }
 
-// The escape as dblist writes it, \xHH in C and \ooo in GNU as; the index
-// after it, or 0 when the text is spelt otherwise.
+// The escapes as dblist writes them, \xHH in C and \ooo in GNU as, a run of
+// them at once, as a literal's text is little else; the index after the
+// run, or 0 when the text at at is spelt otherwise.
 std::size_t ParseWrittenEscape(std::string_view line, std::size_t at, bool cEscapes,
                                TDecodedBytes& bytes) {
     if (line.size() - at < 5 || line[at] != '\\')
         return 0;
-    const char* const Text = line.data() + at;
     if (cEscapes) {
-        // A run of them at once, as a literal's text is little else.
         const std::int16_t* const Pairs = PairValues();
         std::size_t After = at;
         for (; line.size() - After >= 5; After += 4) {
@@ -192,11 +191,16 @@ std::size_t ParseWrittenEscape(std::string_view line, std::size_t at, bool cEsca
         }
         return After != at ? After : 0;
     }
-    if (!IsOctal(Text[1]) || Text[1] > '3' || !IsOctal(Text[2]) || !IsOctal(Text[3]))
-        return 0;
-    bytes.Put(
-        static_cast<std::uint8_t>((Text[1] - '0') << 6 | (Text[2] - '0') << 3 | (Text[3] - '0')));
-    return at + 4;
+    std::size_t After = at;
+    for (; line.size() - After >= 5; After += 4) {
+        const char* const Escape = line.data() + After;
+        if (Escape[0] != '\\' || !IsOctal(Escape[1]) || Escape[1] > '3' || !IsOctal(Escape[2]) ||
+            !IsOctal(Escape[3]))
+            break;
+        bytes.Put(static_cast<std::uint8_t>((Escape[1] - '0') << 6 | (Escape[2] - '0') << 3 |
+                                            (Escape[3] - '0')));
+    }
+    return After != at ? After : 0;
 }
 
 } // namespace
