@@ -214,6 +214,17 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at) {
 void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spelling,
                      std::size_t entryBytes, bool commentAllowed, TDecodedBytes& bytes) {
     at = SkipBlanks(line, at);
+    if (spelling == TNumberSpelling::SuffixH && entryBytes == 1) {
+        // "0FFh," as the DB listing writes it, most of its text.
+        const std::int16_t* const Pairs = PairValues();
+        for (; line.size() - at >= 5; at += 5) {
+            const char* const Entry = line.data() + at;
+            const int Value = PairValue(Pairs, Entry + 1);
+            if (Entry[0] != '0' || (Entry[3] | 0x20) != 'h' || Entry[4] != ',' || Value < 0)
+                break;
+            bytes.Put(static_cast<std::uint8_t>(Value));
+        }
+    }
     for (;;) {
         const bool Quick =
             spelling == TNumberSpelling::SuffixH && entryBytes == 1 && ParseDbByte(line, at, bytes);
