@@ -224,6 +224,18 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
                 break;
             bytes.Put(static_cast<std::uint8_t>(Value));
         }
+    } else if (entryBytes == 8) {
+        // "0x0706050403020100," or "00706050403020100h," as the modules
+        // write them.
+        const bool Prefixed = spelling == TNumberSpelling::Prefix0x;
+        for (std::uint64_t Value = 0; line.size() - at >= 19; at += 19) {
+            const char* const Entry = line.data() + at;
+            if (Entry[0] != '0' || Entry[18] != ',' ||
+                (Prefixed ? Entry[1] != 'x' : (Entry[17] | 0x20) != 'h') ||
+                !FixedHex(Entry + (Prefixed ? 2 : 1), 16, Value))
+                break;
+            bytes.PutLittleEndian(Value);
+        }
     }
     for (;;) {
         const bool Quick =
