@@ -13,6 +13,8 @@ namespace {
 constexpr char UsageBeforeFormats[] =
     "Usage: dblist-cli [OPTIONS] [--] SOURCE [LISTING]\n"
     "       dblist-cli --info [OPTIONS] SOURCE\n"
+    "       dblist-cli -r [-f FORMAT] LISTING [OUTPUT]\n"
+    "       dblist-cli --check [OPTIONS] LISTING SOURCE\n"
     "       dblist-cli --help | --version\n"
     "\n"
     "Writes SOURCE as assembler or C source to LISTING (created or replaced),\n"
@@ -20,7 +22,10 @@ constexpr char UsageBeforeFormats[] =
     "standard input. LISTING is replaced whole or not at all: a conversion\n"
     "that fails or is interrupted leaves the file it held. --info prints the\n"
     "source's name, size, the estimated size of its DB listing and the size of\n"
-    "the listing the options ask for.\n"
+    "the listing the options ask for. -r (--revert) writes the bytes a listing\n"
+    "holds to OUTPUT or standard output, in the format its text shows unless -f\n"
+    "names one. --check exits 0 when LISTING is what the options write of\n"
+    "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
     "\n";
 
 constexpr char UsageAfterFormats[] =
@@ -145,9 +150,10 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         command.Length = ParseByteCount(name, value);
         break;
     case TValueOption::Format:
-        if (const TFormatRow* Row = FormatRowNamed(value))
+        if (const TFormatRow* Row = FormatRowNamed(value)) {
             command.Format.Format = Row->Format;
-        else
+            command.FormatGiven = true;
+        } else
             throw EUsageError(name + " takes " + FormatNames() + ", not '" + value + "'");
         break;
     case TValueOption::Columns:
@@ -227,6 +233,34 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         throw EUsageError(names.Columns + ": " + *Why);
 }
 
+// -r: the listing to read, and where its bytes go; the format is the only
+// option, as the text says the rest.
+TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
+    const TFormatChoice& Choice = command.Format;
+    if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
+        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
+        throw EUsageError("-r takes -f alone: the listing's text says the rest");
+    if (Choice.Format == TOutputFormat::Object)
+        throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
+    command.Source = files[0];
+    if (files.size() == 2 && files[1] != "-")
+        command.Listing = files[1];
+    return command;
+}
+
+// --check: the listing, then the source, which is read twice where they
+// differ, so a file.
+void CheckCommandFiles(TCommandLine& command, const std::vector<std::string>& files) {
+    if (files.size() != 2)
+        throw EUsageError("--check takes a listing and its source");
+    if (command.Format.Format == TOutputFormat::Object)
+        throw EUsageError("--check compares text; -f object writes none");
+    if (files[1] == "-" || files[0] == "-")
+        throw EUsageError("--check reads files: give the listing and the source by name");
+    command.Listing = files[0];
+    command.Source = files[1];
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -261,6 +295,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             OptionsEnded = true;
         else if (Argument == "--info")
             Command.Action = TCommandLine::TAction::Info;
+        else if (Argument == "-r" || Argument == "--revert")
+            Command.Action = TCommandLine::TAction::Revert;
+        else if (Argument == "--check")
+            Command.Action = TCommandLine::TAction::Check;
         else if (Argument == "--const")
             Command.Format.Const = true;
         else if (Argument == "--strings")
@@ -275,7 +313,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 
     const std::size_t Most = Command.Action == TCommandLine::TAction::Info ? 1 : 2;
     if (Files.empty())
-        throw EUsageError("no source file given");
+        throw EUsageError(Command.Action == TCommandLine::TAction::Revert ||
+                                  Command.Action == TCommandLine::TAction::Check
+                              ? "no listing file given"
+                              : "no source file given");
     if (Files.size() > Most)
         throw EUsageError("too many files given");
     // An empty name is most likely a variable that was never set: refused
@@ -284,9 +325,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (File.empty())
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
-    Command.Source = Files[0];
-    if (Files.size() == 2 && Files[1] != "-")
-        Command.Listing = Files[1];
+    if (Command.Action == TCommandLine::TAction::Revert)
+        return RevertCommand(Command, Files);
+    if (Command.Action == TCommandLine::TAction::Check)
+        CheckCommandFiles(Command, Files);
+    else {
+        Command.Source = Files[0];
+        if (Files.size() == 2 && Files[1] != "-")
+            Command.Listing = Files[1];
+    }
     CheckFormatOptions(Command, Names);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);

@@ -18,11 +18,17 @@ class EUsageError : public std::runtime_error {
 };
 
 struct TCommandLine {
-    enum class TAction { Convert, Info, Help, Version };
+    // Revert reads the bytes back from the listing Source and writes them to
+    // Listing; Check compares the listing Listing with what a conversion of
+    // Source would write.
+    enum class TAction { Convert, Info, Help, Version, Revert, Check };
     TAction Action = TAction::Convert;
     std::string Source;
     // Empty for standard output.
     std::string Listing;
+    // -f was given: a listing read back is taken in that format rather than
+    // the one its text shows.
+    bool FormatGiven = false;
     // The instant the header shows instead of the current time, in seconds
     // since 1970 (UTC), for reproducible builds.
     std::optional<std::int64_t> SourceDateEpoch;

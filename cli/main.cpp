@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "Interruption.h"
 #include "Listing.h"
+#include "ListingActions.h"
 #include "ListingText.h"
 #include "StandardText.h"
 #include "System.h"
@@ -154,6 +155,17 @@ int main(int argc, char** argv) {
             break;
         case TCommandLine::TAction::Convert:
             Convert(Command);
+            break;
+        case TCommandLine::TAction::Revert:
+            EndOnInterruption();
+            RevertListing(Command);
+            break;
+        case TCommandLine::TAction::Check:
+            if (const auto Failure = ListingCheckFailure(Command, ListingEnvironment(Command),
+                                                         ListingOptions(Command))) {
+                Print(stderr, "dblist-cli: " + EscapedForTerminal(*Failure) + '\n');
+                return EXIT_FAILURE;
+            }
             break;
         }
         return EXIT_SUCCESS;

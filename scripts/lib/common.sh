@@ -27,6 +27,8 @@ BUILD_PACKAGES+=(clang-16)
 BUILD_PACKAGES+=(locales-all)
 # The CMake package and the Meson pattern are built with Ninja, Make and Meson.
 BUILD_PACKAGES+=(ninja-build meson)
+# Listings read back are held to xxd -i's own C.
+BUILD_PACKAGES+=(xxd)
 
 # ... and for driving the real window on a virtual display.
 BUILD_PACKAGES+=(xdotool imagemagick)

@@ -1,0 +1,50 @@
+#include "ListingActions.h"
+
+#include "EInOutError.h"
+#include "ListingCheck.h"
+#include "ListingDecoder.h"
+
+namespace dblist {
+
+void RevertListing(const TCommandLine& command) {
+    TFileSystem& Files = HostFileSystem();
+    const bool FromStandardInput = command.SourceIsStandardInput();
+    const std::unique_ptr<TInputFile> Listing =
+        FromStandardInput ? Files.StandardInput() : Files.OpenSource(command.Source);
+    const std::unique_ptr<TOutputFile> Output = command.Listing.empty()
+                                                    ? Files.StandardOutput()
+                                                    : Files.OpenListingReplacement(command.Listing);
+    const TFileIdentity Read = Listing->Identity();
+    if (Read != TFileIdentity{} && Read == Output->Identity())
+        throw EInOutError(ErrorSharingViolation, "Source and listing are the same file",
+                          command.Listing);
+    DecodeListing(*Listing, FromStandardInput ? StandardInputHeaderName : command.Source,
+                  command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
+                  [&Output](std::span<const std::uint8_t> bytes) {
+                      Output->Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+                  });
+    Listing->Close();
+    Output->Close();
+}
+
+std::optional<std::string> ListingCheckFailure(const TCommandLine& command,
+                                               const TListingEnvironment& environment,
+                                               const TListingOptions& options) {
+    const TListingCheck Check = CheckListing(command.Listing, command.Source, environment, options);
+    switch (Check.Outcome) {
+    case TListingCheck::TOutcome::Same:
+        return std::nullopt;
+    case TListingCheck::TOutcome::BytesDiffer:
+        return command.Listing + ": byte " + std::to_string(Check.Offset) + " differs from " +
+               command.Source;
+    case TListingCheck::TOutcome::SizesDiffer:
+        return command.Listing + ": holds " + std::to_string(Check.ListedBytes) + " bytes, " +
+               command.Source + " " + std::to_string(Check.SourceBytes);
+    case TListingCheck::TOutcome::FormDiffers:
+        break;
+    }
+    return command.Listing + ":" + std::to_string(Check.Line) +
+           ": the form differs from what these options write";
+}
+
+} // namespace dblist

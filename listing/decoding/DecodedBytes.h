@@ -1,0 +1,64 @@
+// The bytes a listing holds, gathered as its lines are read and handed on
+// in large pieces, and the fault of a line that holds something else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace dblist {
+
+// What a line holds where a byte should be: the column (from 1), what was
+// expected there, and the line when it is not the one being read.
+struct TDataFault {
+    std::size_t Column;
+    std::string Expected;
+    std::int64_t Line = 0;
+};
+
+// Receives the decoded bytes in order, in pieces.
+using TByteSink = std::function<void(std::span<const std::uint8_t>)>;
+
+class TDecodedBytes {
+  public:
+    explicit TDecodedBytes(TByteSink sink) : Sink(std::move(sink)) {}
+
+    void Put(std::uint8_t byte) {
+        if (Used == sizeof Buffer)
+            Flush();
+        Buffer[Used++] = byte;
+    }
+    // Eight bytes of a 64-bit number, least significant first.
+    void PutLittleEndian(std::uint64_t value) {
+        if (Used + 8 > sizeof Buffer)
+            Flush();
+        for (int Byte = 0; Byte < 8; ++Byte)
+            Buffer[Used++] = static_cast<std::uint8_t>(value >> (8 * Byte));
+    }
+    std::int64_t Count() const { return Flushed + static_cast<std::int64_t>(Used); }
+    // Takes back the one byte an empty source's module holds, which is no
+    // data: possible only while it is still held here.
+    bool DropOnlyByte() {
+        if (Flushed != 0 || Used != 1 || Buffer[0] != 0)
+            return false;
+        Used = 0;
+        return true;
+    }
+    void Flush() {
+        if (Used == 0)
+            return;
+        Sink({Buffer, Used});
+        Flushed += static_cast<std::int64_t>(Used);
+        Used = 0;
+    }
+
+  private:
+    TByteSink Sink;
+    std::uint8_t Buffer[64 * 1024];
+    std::size_t Used = 0;
+    std::int64_t Flushed = 0;
+};
+
+} // namespace dblist
