@@ -9,6 +9,7 @@
 // format's own), the options (bit 0: a name; bit 1: --const; bit 2:
 // --strings; bit 3: --align), the alignment's power of two, then the bytes.
 #include "EInOutError.h"
+#include "FormatTable.h"
 #include "FuzzInput.h"
 #include "Listing.h"
 #include "ListingDecoder.h"
@@ -100,7 +101,13 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
     const std::uint8_t Columns = input.Byte(), Flags = input.Byte(), Power = input.Byte();
     TListingOptions Options;
     TFormatChoice& Choice = Options.Format;
-    Choice.Format = static_cast<TOutputFormat>(formatByte % 5);
+    // The formats that write text: every row but those without lines.
+    std::vector<const TFormatRow*> Texts;
+    for (const TFormatRow& Row : FormatRows())
+        if (Row.DefaultColumns != 0)
+            Texts.push_back(&Row);
+    const TFormatRow& Row = *Texts[formatByte % Texts.size()];
+    Choice.Format = Row.Format;
     Choice.Columns = Columns;
     const bool C = Choice.Format == TOutputFormat::C;
     Choice.Const = C && (Flags & 2) != 0;
@@ -109,7 +116,8 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
         Choice.Alignment = std::size_t{1} << (Power % 14);
     if ((Flags & 1) != 0)
         Options.Name = "data";
-    if (WhyLinesTooLong(Choice, Options.Name.empty() ? "source_bin" : Options.Name))
+    if (Row.WhyLinesTooLong != nullptr &&
+        Row.WhyLinesTooLong(Choice, Options.Name.empty() ? "source_bin" : Options.Name))
         return;
     const std::span<const std::uint8_t> Bytes = input.Rest();
     TOneSource Files(Bytes);
