@@ -326,15 +326,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
     if (Command.Action == TCommandLine::TAction::Revert)
-        return RevertCommand(Command, Files);
-    if (Command.Action == TCommandLine::TAction::Check)
-        CheckCommandFiles(Command, Files);
+        Command = RevertCommand(Command, Files);
     else {
-        Command.Source = Files[0];
-        if (Files.size() == 2 && Files[1] != "-")
-            Command.Listing = Files[1];
+        if (Command.Action == TCommandLine::TAction::Check)
+            CheckCommandFiles(Command, Files);
+        else {
+            Command.Source = Files[0];
+            if (Files.size() == 2 && Files[1] != "-")
+                Command.Listing = Files[1];
+        }
+        CheckFormatOptions(Command, Names);
     }
-    CheckFormatOptions(Command, Names);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

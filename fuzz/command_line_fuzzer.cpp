@@ -49,7 +49,8 @@ bool Same(const TCommandLine& a, const TCommandLine& b) {
            a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Offset == b.Offset &&
            a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
-           a.Format.Const == b.Format.Const && a.Target == b.Target;
+           a.Format.Const == b.Format.Const && a.Format.Strings == b.Format.Strings &&
+           a.FormatGiven == b.FormatGiven && a.Target == b.Target;
 }
 
 std::string Described(const TCommandLine& command) {
@@ -114,7 +115,11 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
     };
     if (command.Action == TCommandLine::TAction::Info)
         Arguments.push_back("--info");
-    if (command.Format.Format != TOutputFormat::Db)
+    if (command.Action == TCommandLine::TAction::Revert)
+        Arguments.push_back(joined ? "--revert" : "-r");
+    if (command.Action == TCommandLine::TAction::Check)
+        Arguments.push_back("--check");
+    if (command.FormatGiven)
         Option("-f", "--format", std::string(FormatName(command.Format.Format)));
     if (command.Format.Columns != 0)
         Option("-c", "--columns", std::to_string(command.Format.Columns));
@@ -122,6 +127,8 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Option("--align", "--align", std::to_string(command.Format.Alignment));
     if (command.Format.Const)
         Arguments.push_back("--const");
+    if (command.Format.Strings)
+        Arguments.push_back("--strings");
     if (!command.Target.empty())
         Option("--target", "--target", command.Target);
     if (!command.Name.empty())
@@ -133,8 +140,11 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Option("-l", "--length",
                joined ? Hexadecimal(*command.Length) : std::to_string(*command.Length));
     Arguments.push_back("--");
+    // --check names the listing first; every other action the source.
+    if (command.Action == TCommandLine::TAction::Check)
+        Arguments.push_back(command.Listing);
     Arguments.push_back(command.Source);
-    if (!command.Listing.empty())
+    if (command.Action != TCommandLine::TAction::Check && !command.Listing.empty())
         Arguments.push_back(command.Listing);
     return Arguments;
 }
@@ -214,6 +224,9 @@ void CheckEpochAlone(const TCommandOrError& command, const std::vector<std::stri
 void CheckOptionsBefore(const TCommandOrError& command, const std::vector<std::string>& arguments,
                         const std::optional<std::string>& epoch) {
     using TAction = TCommandLine::TAction;
+    // -r takes -f alone: the listing's text says the rest.
+    if (command && command->Action == TAction::Revert)
+        return;
     std::vector<std::string> Before = {"-l", "7", "--offset=0x5"};
     if (command && command->Action == TAction::Convert)
         Before.insert(Before.end(), {"--name", "before"});
@@ -227,7 +240,8 @@ void CheckOptionsBefore(const TCommandOrError& command, const std::vector<std::s
         return;
     }
     TCommandLine Expected = *command;
-    if (Expected.Action == TAction::Convert || Expected.Action == TAction::Info) {
+    if (Expected.Action == TAction::Convert || Expected.Action == TAction::Info ||
+        Expected.Action == TAction::Check) {
         Expected.Length = command->Length.value_or(7);
         if (command->Offset == 0)
             Expected.Offset = After->Offset == 0 ? 0 : 5;
