@@ -12,9 +12,9 @@
 namespace dblist {
 namespace detail {
 
-// The characters of an entry, its separator included.
+// The characters of the widest entry, its separator included.
 std::size_t EntryText(const TLineSpelling& spelling) {
-    const std::size_t Digits = spelling.Digits == TLineDigits::Octal ? 3 : 2 * spelling.EntryBytes;
+    const std::size_t Digits = MostDigits(spelling.Digits) * spelling.EntryBytes;
     return spelling.EntryPrefix.size() + Digits + spelling.EntrySuffix.size() +
            spelling.Separator.size();
 }
@@ -47,7 +47,9 @@ struct TKernelLines {
 };
 std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size_t columns,
                                         const TLineKernel* kernel) {
-    if (kernel == nullptr)
+    // The kernels' windows hold entries of one width, of at least three
+    // characters a byte.
+    if (kernel == nullptr || !DigitsOfOneWidth(spelling.Digits) || EntryText(spelling) < 3)
         return std::nullopt;
     for (std::size_t Way = 0; Way < kernel->WayCount; ++Way) {
         const TKernelWay& Kernel = kernel->Ways[Way];
@@ -70,6 +72,8 @@ struct TCompiledLines {
           TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           TextEnd(spelling.TextEnd), Table(spelling),
           TailTable(spelling.Tail != nullptr ? *spelling.Tail : spelling),
+          SizesAreExact(DigitsOfOneWidth(spelling.Digits) &&
+                        (spelling.Tail == nullptr || DigitsOfOneWidth(spelling.Tail->Digits))),
           KernelName(kernel != nullptr ? kernel->Name : "table"),
           Kernel(KernelLines(spelling, columns, kernel)) {}
 
@@ -94,6 +98,7 @@ struct TCompiledLines {
     TLineSizes Sizes, TailSizes;
     std::string TextEnd;
     TLineTable Table, TailTable;
+    bool SizesAreExact;
     const char* KernelName;
     std::optional<TKernelLines> Kernel;
 };
@@ -109,10 +114,10 @@ void CheckSpelling(const TLineSpelling& spelling) {
     const bool Quads = spelling.EntryBytes == 8 && spelling.Digits == TLineDigits::Hex &&
                        spelling.Tail != nullptr && spelling.Tail->EntryBytes == 1 &&
                        spelling.Tail->Tail == nullptr;
-    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 || Affixes == 0 ||
-        Affixes + spelling.Separator.size() + 2 > 16 || (spelling.EntryBytes != 1 && !Quads) ||
-        (spelling.EntryBytes == 1 && spelling.Tail != nullptr) ||
-        (spelling.Digits == TLineDigits::Octal && Affixes + spelling.Separator.size() + 3 > 16))
+    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 ||
+        Affixes + spelling.Separator.size() + MostDigits(spelling.Digits) > 16 ||
+        (spelling.EntryBytes != 1 && !Quads) ||
+        (spelling.EntryBytes == 1 && spelling.Tail != nullptr))
         throw std::invalid_argument("The line spelling is outside the formatter's limits");
     if (spelling.Tail != nullptr)
         CheckSpelling(*spelling.Tail);
@@ -217,6 +222,10 @@ TLineFormatter::~TLineFormatter() = default;
 
 std::size_t TLineFormatter::Columns() const {
     return Compiled->Columns;
+}
+
+bool TLineFormatter::SizesAreExact() const {
+    return Compiled->SizesAreExact;
 }
 
 const char* TLineFormatter::KernelName() const {

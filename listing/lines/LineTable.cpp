@@ -14,10 +14,7 @@ std::array<char, 16> Padded(std::string_view text) {
 
 // The digits of a byte, most significant first.
 std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
-    if (spelling.Digits == TLineDigits::Octal)
-        return {char('0' + (value >> 6)), char('0' + (value >> 3 & 7)), char('0' + (value & 7))};
-    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    return {Digits[value >> 4], Digits[value & 15]};
+    return ByteDigitsText(value, spelling.Digits, spelling.UpperCase);
 }
 
 // The sixteen hexadecimal digits of the 64-bit little-endian number in
@@ -72,7 +69,7 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
         LinesWriter = WriteQuadLines;
         return;
     }
-    const std::size_t Step = spelling.EntryPrefix.size() + ByteDigits(0, spelling).size() +
+    const std::size_t Step = spelling.EntryPrefix.size() + MostDigits(spelling.Digits) +
                              spelling.EntrySuffix.size() + SeparatorSize;
     const std::size_t Store = Step <= 8 ? 8 : 16;
     for (std::size_t Value = 0; Value < 256; ++Value) {
@@ -81,6 +78,12 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
                                   std::string(spelling.EntrySuffix) +
                                   std::string(spelling.Separator);
         Entry.copy(Entries.data() + Value * Store, Step);
+        EntrySizes[Value] = static_cast<std::uint8_t>(Entry.size());
+    }
+    if (!DigitsOfOneWidth(spelling.Digits)) {
+        BodyWriter = Store == 8 ? WriteVaryingEntriesAndEnd<8> : WriteVaryingEntriesAndEnd<16>;
+        LinesWriter = Store == 8 ? WriteVaryingLinesOf<8> : WriteVaryingLinesOf<16>;
+        return;
     }
     ChooseWriters(Step, std::make_index_sequence<17>());
 }
@@ -139,6 +142,58 @@ template <std::size_t Step>
 char* TLineTable::WriteLinesOf(const TLineTable& table, const std::uint8_t* bytes,
                                std::size_t lines, std::size_t columns, char* out) {
     const TLinePieces<Step> Line = table.Pieces<Step>();
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, Line.Start.data(), Line.Start.size());
+        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
+    }
+    return out;
+}
+
+// Entries that vary in width: each stored whole, then stepped past by its
+// own size, which the next overwrites the rest of.
+template <std::size_t Store>
+struct TVaryingPieces {
+    const char* Entries;
+    const std::uint8_t* EntrySizes;
+    std::array<char, 16> Start, End;
+    std::size_t StartSize, EndSize, SeparatorSize;
+
+    [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
+                                                    char* out) const {
+        const auto Put = [this](char* at, std::uint8_t byte) {
+            std::memcpy(at, Entries + byte * Store, Store);
+            return at + EntrySizes[byte];
+        };
+        const std::uint8_t* const BytesEnd = bytes + count;
+        for (; BytesEnd - bytes >= 4; bytes += 4) {
+            out = Put(out, bytes[0]);
+            out = Put(out, bytes[1]);
+            out = Put(out, bytes[2]);
+            out = Put(out, bytes[3]);
+        }
+        for (; bytes != BytesEnd; ++bytes)
+            out = Put(out, *bytes);
+        out -= SeparatorSize;
+        std::memcpy(out, End.data(), End.size());
+        return out + EndSize;
+    }
+};
+
+template <std::size_t Store>
+TVaryingPieces<Store> TLineTable::VaryingPieces() const {
+    return {Entries.data(), EntrySizes.data(), Start, End, StartSize, EndSize, SeparatorSize};
+}
+
+template <std::size_t Store>
+char* TLineTable::WriteVaryingEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                            std::size_t count, char* out) {
+    return table.VaryingPieces<Store>().WriteEntriesAndEnd(bytes, count, out);
+}
+
+template <std::size_t Store>
+char* TLineTable::WriteVaryingLinesOf(const TLineTable& table, const std::uint8_t* bytes,
+                                      std::size_t lines, std::size_t columns, char* out) {
+    const TVaryingPieces<Store> Line = table.VaryingPieces<Store>();
     for (; lines > 0; --lines, bytes += columns) {
         std::memcpy(out, Line.Start.data(), Line.Start.size());
         out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
