@@ -6,6 +6,7 @@
 #include "LineFormatter.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace dblist {
 namespace {
@@ -44,6 +45,16 @@ constexpr char UsageAfterFormats[] =
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
+    "      --line-start TEXT  lines: what begins a line (default '.byte ')\n"
+    "      --byte FORM      lines: a byte as printf writes it, one of %02X, %02x,\n"
+    "                       %d, %u, %03o, %X, %x, %o, with text around it, such as\n"
+    "                       '$%02X', '0x%02x', '%03Xh' (default '0x%02x')\n"
+    "      --separator TEXT lines: between bytes (default ',')\n"
+    "      --line-end TEXT  lines: what ends a line (default '\\n')\n"
+    "      --before TEXT, --after TEXT\n"
+    "                       lines: the text before and after the lines; {name}\n"
+    "                       is the data's name, {len} (in --after) its length.\n"
+    "                       Each TEXT takes \\n, \\r, \\t and \\\\\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -56,6 +67,9 @@ constexpr char UsageAfterFormats[] =
     "A module:      dblist-cli -f nasm logo.bin logo.asm; nasm -f elf64 logo.asm\n"
     "C or C++:      dblist-cli -f c logo.bin logo.c   (logo_bin, logo_bin_len)\n"
     "An object:     dblist-cli -f object logo.bin logo.o; cc main.c logo.o\n"
+    "ca65:          dblist-cli -f ca65 logo.bin logo.s   (logo_bin, logo_bin_len)\n"
+    "z80asm:        dblist-cli -f lines --line-start 'defb ' --byte '0x%02x' \\\n"
+    "                   --before '{name}:\\n' --after '{name}_len: equ {len}\\n' a.bin\n"
     "make:          logo.inc: logo.bin ; dblist-cli -n logo $< $@\n"
     "CMake:         find_package(dblist) and\n"
     "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
@@ -110,17 +124,41 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target };
+enum class TValueOption {
+    None,
+    Name,
+    Offset,
+    Length,
+    Format,
+    Columns,
+    Align,
+    Target,
+    LineStart,
+    Byte,
+    Separator,
+    LineEnd,
+    Before,
+    After
+};
 
 TValueOption ValueOption(const std::string& name) {
     const struct {
         const char *Short, *Long;
         TValueOption Option;
     } Options[] = {
-        {"-n", "--name", TValueOption::Name},        {"-s", "--offset", TValueOption::Offset},
-        {"-l", "--length", TValueOption::Length},    {"-f", "--format", TValueOption::Format},
-        {"-c", "--columns", TValueOption::Columns},  {nullptr, "--align", TValueOption::Align},
+        {"-n", "--name", TValueOption::Name},
+        {"-s", "--offset", TValueOption::Offset},
+        {"-l", "--length", TValueOption::Length},
+        {"-f", "--format", TValueOption::Format},
+        {"-c", "--columns", TValueOption::Columns},
+        {nullptr, "--align", TValueOption::Align},
         {nullptr, "--target", TValueOption::Target},
+        {nullptr, "--line-start", TValueOption::LineStart},
+        {nullptr, "--byte", TValueOption::Byte},
+        {nullptr, "--separator", TValueOption::Separator},
+        {nullptr, "--line-end", TValueOption::LineEnd},
+        {nullptr, "--before", TValueOption::Before},
+        {nullptr, "--after", TValueOption::After},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -128,10 +166,52 @@ TValueOption ValueOption(const std::string& name) {
     return TValueOption::None;
 }
 
-// The names each was given under, for messages about them.
+// The names each was given under, for messages about them, and the first
+// option that spells -f lines.
 struct TOptionNames {
-    std::string Name = "-n", Columns = "-c", Align = "--align";
+    std::string Name = "-n", Columns = "-c", Align = "--align", Spelling;
 };
+
+// C's escapes \n, \r, \t and \\ in an option's text resolved.
+std::string Unescaped(const std::string& option, const std::string& text) {
+    std::string Text;
+    for (std::size_t At = 0; At < text.size(); ++At) {
+        if (text[At] != '\\') {
+            Text += text[At];
+            continue;
+        }
+        const char Next = At + 1 < text.size() ? text[At + 1] : '\0';
+        const char* const Escapes = "nrt\\";
+        const char* const Meant = "\n\r\t\\";
+        const char* const Found = Next != '\0' ? std::strchr(Escapes, Next) : nullptr;
+        if (Found == nullptr)
+            throw EUsageError(option + ": '\\" + std::string(Next != '\0' ? 1 : 0, Next) +
+                              "' is no escape; \\n, \\r, \\t and \\\\ are");
+        Text += Meant[Found - Escapes];
+        ++At;
+    }
+    return Text;
+}
+
+// The spelling's text an option sets.
+std::string* SpellingText(TUserSpelling& spelling, TValueOption option) {
+    switch (option) {
+    case TValueOption::LineStart:
+        return &spelling.LineStart;
+    case TValueOption::Byte:
+        return &spelling.Byte;
+    case TValueOption::Separator:
+        return &spelling.Separator;
+    case TValueOption::LineEnd:
+        return &spelling.LineEnd;
+    case TValueOption::Before:
+        return &spelling.Before;
+    case TValueOption::After:
+        return &spelling.After;
+    default:
+        return nullptr;
+    }
+}
 
 void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
                     const std::string& name, const std::string& value) {
@@ -177,9 +257,35 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
             throw EUsageError(name + ": the target is empty");
         command.Target = value;
         break;
+    case TValueOption::LineStart:
+    case TValueOption::Byte:
+    case TValueOption::Separator:
+    case TValueOption::LineEnd:
+    case TValueOption::Before:
+    case TValueOption::After:
+        *SpellingText(command.Spelling, option) = Unescaped(name, value);
+        if (names.Spelling.empty())
+            names.Spelling = name;
+        break;
     case TValueOption::None:
         break;
     }
+}
+
+// The spelling options only where -f lines takes them, and a spelling it
+// can write (and, to read a listing, read).
+void CheckSpelling(const TCommandLine& command, const TOptionNames& names, bool reading) {
+    const TOutputFormat Format = command.Format.Format;
+    if (!names.Spelling.empty() && Format != TOutputFormat::Lines)
+        throw EUsageError(names.Spelling + " spells the lines of -f lines; -f " +
+                          std::string(FormatName(Format)) + " has its own");
+    if (Format != TOutputFormat::Lines)
+        return;
+    if (const std::optional<std::string> Why = WhyNotUserSpelling(command.Spelling))
+        throw EUsageError(*Why);
+    if (reading)
+        if (const std::optional<std::string> Why = WhyNotReadable(command.Spelling))
+            throw EUsageError(*Why);
 }
 
 // What the format's row makes of the other options: a target only where
@@ -239,7 +345,8 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
         !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
-        throw EUsageError("-r takes -f alone: the listing's text says the rest");
+        throw EUsageError("-r takes -f alone (and the spelling of -f lines): the listing's text "
+                          "says the rest");
     if (Choice.Format == TOutputFormat::Object)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
     command.Source = files[0];
@@ -325,6 +432,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (File.empty())
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
+    CheckSpelling(Command, Names,
+                  Command.Action == TCommandLine::TAction::Revert ||
+                      Command.Action == TCommandLine::TAction::Check);
     if (Command.Action == TCommandLine::TAction::Revert)
         Command = RevertCommand(Command, Files);
     else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ struct TCommandLine {
     std::optional<std::int64_t> SourceDateEpoch;
     // -f, -c, --align and --const: what is written, and how.
     TFormatChoice Format;
+    // --line-start, --byte ...: the spelling of -f lines.
+    TUserSpelling Spelling;
     // --target: the machine of an object; empty for the host's.
     std::string Target;
     // -n: the symbol that names the data; empty for none, or for the one a

@@ -18,11 +18,13 @@ void RevertListing(const TCommandLine& command) {
     if (Read != TFileIdentity{} && Read == Output->Identity())
         throw EInOutError(ErrorSharingViolation, "Source and listing are the same file",
                           command.Listing);
-    DecodeListing(*Listing, FromStandardInput ? StandardInputHeaderName : command.Source,
-                  command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
-                  [&Output](std::span<const std::uint8_t> bytes) {
-                      Output->Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-                  });
+    DecodeListing(
+        *Listing, FromStandardInput ? StandardInputHeaderName : command.Source,
+        command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
+        [&Output](std::span<const std::uint8_t> bytes) {
+            Output->Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        },
+        command.Spelling);
     Listing->Close();
     Output->Close();
 }

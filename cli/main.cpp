@@ -44,6 +44,7 @@ void Answer(std::string_view text) {
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
     Options.Format = command.Format;
+    Options.Spelling = command.Spelling;
     Options.Target = command.Target;
     Options.Name = command.Name;
     Options.Offset = command.Offset;
@@ -72,7 +73,11 @@ void PrintInfo(const TCommandLine& command) {
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
     Answer("name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
            "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
-    Answer("listing: " +
+    // Bytes of varying width make a listing of at most the size given.
+    const TUserSpelling& Spelling = command.Spelling;
+    const bool Varies = command.Format.Format == TOutputFormat::Lines &&
+                        !DigitsOfOneWidth(ReadByteForm(Spelling.Byte).Digits);
+    Answer("listing: " + std::string(Varies ? "at most " : "") +
            std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
                                              ListingOptions(command))) +
            '\n');

@@ -46,8 +46,10 @@ TEST(CommandLine, RefusedFormatOptions) {
         std::vector<std::string> Arguments;
         std::string Complaint;
     } Cases[] = {
-        {{"-f", "pdf", "a.bin"}, "-f takes db, nasm, masm, gas, c or object, not 'pdf'"},
-        {{"--format=NASM", "a.bin"}, "--format takes db, nasm, masm, gas, c or object, not 'NASM'"},
+        {{"-f", "pdf", "a.bin"},
+         "-f takes db, nasm, masm, gas, c, object, ca65 or lines, not 'pdf'"},
+        {{"--format=NASM", "a.bin"},
+         "--format takes db, nasm, masm, gas, c, object, ca65 or lines, not 'NASM'"},
         {{"-c", "0", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '0'"},
         {{"--columns=257", "-f", "c", "a.bin"}, "--columns takes 1 to 256 bytes to a line"},
         {{"-c", "16k", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '16k'"},

@@ -86,7 +86,7 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
         for (const TFormatRow& Row : FormatRows()) {
             const TOutputFormat Format = Row.Format;
             const std::string Name = DataNameFromFileName(Format, Case.File);
-            EXPECT_EQ(Name, Row.Names == TNameRule::CIdentifier ? Case.C : Case.Assembler)
+            EXPECT_EQ(Name, Row.Names != TNameRule::AssemblerLabel ? Case.C : Case.Assembler)
                 << FormatName(Format) << ", " << Case.File;
             EXPECT_FALSE(WhyNotDataName(Format, Name)) << FormatName(Format) << ", " << Name;
         }

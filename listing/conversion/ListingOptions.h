@@ -4,6 +4,7 @@
 
 #include "FileSystem.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ struct TListingOptions {
     // What is written: the DB listing, or a module or C file, and how
     // (FormatTable.h).
     TFormatChoice Format;
+    // The spelling of -f lines.
+    TUserSpelling Spelling;
     // An object's target (ObjectTargets.h); empty for the host's.
     std::string Target;
     // A symbol for the data. In the DB listing the first DB line begins

@@ -2,6 +2,7 @@
 
 #include "ByteParsers.h"
 #include "ReaderWords.h"
+#include "SpelledReaders.h"
 
 namespace dblist {
 using namespace reading;
@@ -257,7 +258,8 @@ void TFormatReader::End(std::int64_t lastLine) {
 
 std::unique_ptr<TFormatReader> CFormatReader(TDecodedBytes& bytes);
 
-std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, TDecodedBytes& bytes) {
+std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, const TUserSpelling& spelling,
+                                            TDecodedBytes& bytes) {
     switch (format) {
     case TOutputFormat::Db:
         return std::make_unique<TDbReader>(bytes);
@@ -269,6 +271,10 @@ std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, TDecodedBytes&
         return std::make_unique<TGasReader>(bytes);
     case TOutputFormat::C:
         return CFormatReader(bytes);
+    case TOutputFormat::Lines:
+        return UserLinesReader(spelling, bytes);
+    case TOutputFormat::Ca65:
+        return Ca65Reader(bytes);
     case TOutputFormat::Object:
         break;
     }

@@ -47,6 +47,12 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
     // told apart first.
     if (SomeLineBegins(text, ".ascii") || SomeLineBegins(text, ".section"))
         return TOutputFormat::Gas;
+    if (text.find("\n.segment \"RODATA\"") != std::string_view::npos)
+        return TOutputFormat::Ca65;
+    // The lines' own spelling, as -f lines writes it unless told otherwise;
+    // an empty text is its listing of an empty source.
+    if (text.empty() || SomeLineBegins(text, ".byte"))
+        return TOutputFormat::Lines;
     if (text.find("%ifidn __OUTPUT_FORMAT__") != std::string_view::npos)
         return TOutputFormat::Nasm;
     if (text.find(" SEGMENT") != std::string_view::npos ||
@@ -67,7 +73,8 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
 }
 
 TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
-                            std::optional<TOutputFormat> format, const TByteSink& sink) {
+                            std::optional<TOutputFormat> format, const TByteSink& sink,
+                            const TUserSpelling& spelling) {
     TLineReader Lines(listing);
     if (!format) {
         format = RecogniseListingFormat(Lines.Ahead().substr(0, 64 * 1024));
@@ -82,7 +89,7 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
                           "gives its data",
                           listingName);
     auto Bytes = std::make_unique<TDecodedBytes>(sink);
-    const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, *Bytes);
+    const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, spelling, *Bytes);
     try {
         std::string_view Line;
         while (Lines.Next(Line))

@@ -6,6 +6,7 @@
 #include "DecodedBytes.h"
 #include "FileSystem.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <optional>
 #include <string>
@@ -24,7 +25,9 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text);
 // the text holds something other than a byte, or a stated length the data
 // disagrees with, raises EInOutError for the file "listingName:LINE:COLUMN"
 // saying what was expected there. sink may have received bytes before it.
+// -f lines is read in spelling.
 TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
-                            std::optional<TOutputFormat> format, const TByteSink& sink);
+                            std::optional<TOutputFormat> format, const TByteSink& sink,
+                            const TUserSpelling& spelling = {});
 
 } // namespace dblist

@@ -18,6 +18,8 @@ TListingFormat CListingFormat(const TFormatInputs& inputs);
 // EInOutError for an unknown target, an unknown total, a source too large
 // for the object format, and bytes read that are not the total.
 TListingFormat ObjectListingFormat(const TFormatInputs& inputs);
+TListingFormat UserListingFormat(const TFormatInputs& inputs);
+TListingFormat Ca65ListingFormat(const TFormatInputs& inputs);
 
 namespace {
 
@@ -132,6 +134,41 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyFixedTotal = "writes the data's size in its headers, before the data",
      .WhyLinesTooLong = nullptr,
      .Build = ObjectListingFormat},
+    {.Format = TOutputFormat::Ca65,
+     .Name = "ca65",
+     .Usage = "a module for ca65 (cc65), '.byte $00' lines",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "puts the data where its segment is (ld65's configuration)",
+     .DefinesSymbols = true,
+     .Names = TNameRule::Ca65Label,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = Ca65ListingFormat},
+    // Lines of the user's own spelling, for any assembler: a name only
+    // where the text before or after them says {name}, in C's rules, which
+    // every assembler's labels take.
+    {.Format = TOutputFormat::Lines,
+     .Name = "lines",
+     .Usage = "lines of your own spelling (--line-start, --byte ...)",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "writes the lines alone: align them in --before",
+     .DefinesSymbols = true,
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = UserListingFormat},
 });
 
 constexpr bool RowsInOrder() {

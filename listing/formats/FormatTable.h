@@ -2,8 +2,8 @@
 // and the tests ask of each format, read from the table alone.
 #pragma once
 
-#include "ListingFormat.h"
 #include "FormatInputs.h"
+#include "ListingFormat.h"
 #include "OutputFormat.h"
 
 #include <cstddef>
@@ -21,6 +21,8 @@ enum class TNameRule {
     AssemblerLabel,
     // Plain identifiers of C and C++.
     CIdentifier,
+    // C's identifiers that ca65 takes as labels.
+    Ca65Label,
 };
 
 struct TFormatRow {

@@ -1,0 +1,27 @@
+// A module for ca65, cc65's assembler: the data in the RODATA segment under
+// an exported label, its length an exported constant after it, which ld65
+// resolves wherever the configuration puts the segment.
+#include "Ca65ListingFormat.h"
+
+#include "FormatInputs.h"
+#include "LineListingFormat.h"
+#include "ListingHeader.h"
+
+namespace dblist {
+
+TListingFormat Ca65ListingFormat(const TFormatInputs& inputs) {
+    const std::string& Name = inputs.DataName;
+    const std::string Start = "; Source File: " + ShownFileName(inputs.SourceName) +
+                              " Generate Date: " + inputs.DateTimeText + "\n.export " + Name +
+                              ", " + Name + "_len\n.segment \"RODATA\"\n" + Name + ":\n";
+    const TByteForm Form = ReadByteForm(Ca65Lines.Byte);
+    const TLineSpelling Spelling{
+        Ca65Lines.LineStart, Ca65Lines.LineStart, Form.Prefix, Form.Suffix,
+        Ca65Lines.Separator, Ca65Lines.LineEnd,   "",          Form.UpperCase,
+        Form.Digits};
+    return LineListingFormat(
+        Start, Spelling, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
+        [Name](std::int64_t total) { return Name + "_len = " + std::to_string(total) + "\n"; });
+}
+
+} // namespace dblist
