@@ -93,6 +93,35 @@ TEST(DataNames, MadeFromFileNamesAsXxdMakesThem) {
     }
 }
 
+// ca65 takes C's names but its registers, address sizes and the 6502's
+// instructions, in any case; a file name that gives one gets "_data".
+TEST(DataNames, Ca65RefusesItsOwnWords) {
+    const struct {
+        const char* Name;
+        const char* Why;
+    } Refused[] = {
+        {"a", "a register or an address size"},
+        {"X", "a register"},
+        {"z", "address size"},
+        {"f", "address size"},
+        {"lda", "an instruction"},
+        {"StA", "an instruction"},
+        {"txs", "instruction"},
+        {"int", "a keyword in C"},
+        {"__x", "reserved"},
+    };
+    for (const auto& Case : Refused) {
+        const std::optional<std::string> Why = WhyNotDataName(TOutputFormat::Ca65, Case.Name);
+        ASSERT_TRUE(Why) << Case.Name;
+        EXPECT_NE(Why->find(Case.Why), std::string::npos) << *Why;
+    }
+    for (const char* Name : {"s", "bra", "lda_len", "logo", "xa"})
+        EXPECT_FALSE(WhyNotDataName(TOutputFormat::Ca65, Name)) << Name;
+    EXPECT_EQ(DataNameFromFileName(TOutputFormat::Ca65, "lda"), "lda_data");
+    EXPECT_EQ(DataNameFromFileName(TOutputFormat::Ca65, "Y"), "Y_data");
+    EXPECT_EQ(DataNameFromFileName(TOutputFormat::C, "Y"), "Y");
+}
+
 TEST(DataNames, AConversionsName) {
     const struct {
         TOutputFormat Format;

@@ -17,13 +17,15 @@ class DecodeRoundTripTest : public TScratchTest {
   protected:
     // The bytes the listing at name holds, in format or the one its text shows.
     TBytes Decoded(const std::string& name, std::optional<TOutputFormat> format,
-                   TOutputFormat* read = nullptr) {
+                   TOutputFormat* read = nullptr, const TUserSpelling& spelling = {}) {
         const auto Listing = HostFileSystem().OpenSource(File(name));
         TBytes Bytes;
-        const TOutputFormat Read =
-            DecodeListing(*Listing, name, format, [&Bytes](std::span<const std::uint8_t> piece) {
+        const TOutputFormat Read = DecodeListing(
+            *Listing, name, format,
+            [&Bytes](std::span<const std::uint8_t> piece) {
                 Bytes.insert(Bytes.end(), piece.begin(), piece.end());
-            });
+            },
+            spelling);
         if (read != nullptr)
             *read = Read;
         return Bytes;
@@ -91,6 +93,40 @@ TEST_F(DecodeRoundTripTest, EveryFormatAndOptionGivesBackTheBytesItWasWrittenFro
             EXPECT_EQ(Read, Form.Choice.Format) << Described(Form, Size);
             EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << Described(Form, Size);
         }
+}
+
+// -f lines in spellings of the user's own, read back in the same spelling:
+// every kind of digits, affixes and none, the text before and after the
+// lines over several lines, CR LF, and the placeholders in them.
+TEST_F(DecodeRoundTripTest, SpellingsOfTheUsersOwnGiveBackTheirBytes) {
+    const TUserSpelling Spellings[] = {
+        {},
+        {"\t.byt ", "%d", ",", "\n", "\t*=0\n{name}\n", "{name}_len = {len}\n"},
+        {"  .db ", "$%X", ", ", "\r\n", "; {name}\r\n\r\n", "\r\n; {len} bytes\r\n; end"},
+        {"", "%03o", "", "\n", "", ""},
+        {"db ", "%05Xh", ",", "\n", "{name}:\n", ""},
+        {"DATA ", "%03u", " ", ";\n", "", "{name}_len EQU {len}\n"},
+        {"", "%o", "|", "\n", "a\nb\nc\n", "x\ny"},
+        {"", "%Xh", "", "\n", "", ""},
+    };
+    TBytes Large = RandomBytes(70'000, 33);
+    Large[0] = 0x00;
+    Large[1] = 0xFF;
+    for (const TUserSpelling& Spelling : Spellings)
+        for (const std::size_t Columns : {1, 7, 16})
+            for (const std::size_t Size : {0, 1, 7, 70'000}) {
+                const TBytes Bytes(Large.begin(),
+                                   Large.begin() + static_cast<std::ptrdiff_t>(Size));
+                WriteBytes(Path("source.bin"), Bytes);
+                TListingOptions Options;
+                Options.Format.Format = TOutputFormat::Lines;
+                Options.Format.Columns = Columns;
+                Options.Spelling = Spelling;
+                WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
+                EXPECT_EQ(Decoded("listing.txt", TOutputFormat::Lines, nullptr, Spelling), Bytes)
+                    << "'" << Spelling.Byte << "' after '" << Spelling.LineStart << "', " << Columns
+                    << " columns, " << Size << " bytes";
+            }
 }
 
 // The window wrote CR LF, the ";;" header and no line break after the last

@@ -62,7 +62,7 @@ class TSpelledLines {
             At += Form.Suffix.size();
             if (line.substr(At) == End)
                 return;
-            if (Separator.empty() || !line.substr(At).starts_with(Separator))
+            if (!line.substr(At).starts_with(Separator))
                 Fault(At, "'" + Separator + "' or the line's end '" + End + "'");
             At += Separator.size();
         }
