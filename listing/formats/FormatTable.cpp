@@ -155,7 +155,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
     // every assembler's labels take.
     {.Format = TOutputFormat::Lines,
      .Name = "lines",
-     .Usage = "lines of your own spelling (--line-start, --byte ...)",
+     .Usage = "lines spelled as you say (--byte and below)",
      .DefaultColumns = 16,
      .DefaultAlignment = 0,
      .WhyNoAlignment = "writes the lines alone: align them in --before",
