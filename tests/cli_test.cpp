@@ -418,7 +418,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{Source(), "-n"}, {}, "-n needs a value"},
         {{"-f", "pdf", Source()},
          {},
-         "-f takes db, nasm, masm, gas, c, object, ca65 or lines, not 'pdf'"},
+         "-f takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'pdf'"},
         {{"-f", "c", "-n", "int", Source()}, {}, "-n: 'int' is a keyword in C or C++"},
         {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},

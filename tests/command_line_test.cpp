@@ -47,9 +47,9 @@ TEST(CommandLine, RefusedFormatOptions) {
         std::string Complaint;
     } Cases[] = {
         {{"-f", "pdf", "a.bin"},
-         "-f takes db, nasm, masm, gas, c, object, ca65 or lines, not 'pdf'"},
+         "-f takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'pdf'"},
         {{"--format=NASM", "a.bin"},
-         "--format takes db, nasm, masm, gas, c, object, ca65 or lines, not 'NASM'"},
+         "--format takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'NASM'"},
         {{"-c", "0", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '0'"},
         {{"--columns=257", "-f", "c", "a.bin"}, "--columns takes 1 to 256 bytes to a line"},
         {{"-c", "16k", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '16k'"},

@@ -223,12 +223,14 @@ TEST(OutputFormats, GoldenTexts) {
     EXPECT_NE(Listed(Three, Aligned1).find("\t.balign 4\n\t.globl logo\n"), std::string::npos);
 }
 
-// -f ca65's module, and -f lines in spellings of the user's own, with the
+// -f ca65's and -f z80asm's modules, and -f lines in spellings of the user's own, with the
 // data's name and length put where the text before and after the lines says.
-TEST(OutputFormats, Ca65AndTheUsersOwnSpellings) {
+TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
     const TBytes Five = {0x00, 0x07, 0x0A, 0x64, 0xFF};
     const std::string Ca65Start = "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\n"
                                   ".export logo, logo_len\n.segment \"RODATA\"\nlogo:\n";
+    const std::string Z80asmStart =
+        "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\nlogo:\n";
     const auto Lines = [](std::size_t columns, TUserSpelling spelling, std::string name = "logo") {
         TListingOptions Options = Choose(TOutputFormat::Lines, columns, std::move(name));
         Options.Spelling = std::move(spelling);
@@ -246,6 +248,12 @@ TEST(OutputFormats, Ca65AndTheUsersOwnSpellings) {
          Choose(TOutputFormat::Ca65, 3, "logo"),
          {},
          Ca65Start + "logo_len = 0\n"},
+        {"z80asm", Choose(TOutputFormat::Z80asm, 3, "logo"), Five,
+         Z80asmStart + "\tdefb 0x00,0x07,0x0A\n\tdefb 0x64,0xFF\nlogo_len: equ 5\n"},
+        {"z80asm, empty: the label alone",
+         Choose(TOutputFormat::Z80asm, 3, "logo"),
+         {},
+         Z80asmStart + "logo_len: equ 0\n"},
         {"lines, the defaults", Lines(4, {}), Five, ".byte 0x00,0x07,0x0a,0x64\n.byte 0xff\n"},
         {"lines, the defaults, empty: nothing", Lines(4, {}), {}, ""},
         {"lines, decimal, the name and length",

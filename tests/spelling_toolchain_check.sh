@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The spellings of -f lines and -f ca65 through the assemblers they are
-# written for: ca65 and ld65, z80asm, sdasz80 and sdas8051 with sdld, avra,
+# -f ca65, -f z80asm and the spellings of -f lines through the assemblers
+# they are written for: ca65 and ld65, z80asm, sdasz80 and sdas8051 with sdld, avra,
 # gpasm, dasm, xa and fasm. Each assembles its listing to a flat binary, whose
 # bytes must be the source's, for sizes 0, 1, odd, 256 (every byte value)
 # and a few KiB; ca65's and z80asm's labels give the length. Then -r reads
@@ -59,7 +59,7 @@ hex_to_binary() { # hex, binary
 spell() { # size, listing, options...
   local size=$1 listing=$2
   shift 2
-  rm -f ./*.o ./*.rel ./*.ihx ./*.hex ./*.lbl labels ca.bin z.bin sd.bin av.bin ae.bin g.bin \
+  rm -f ./*.o ./*.rel ./*.ihx ./*.hex ./*.lbl labels ca.bin z.bin zn.bin sd.bin av.bin ae.bin g.bin \
     d.bin x.bin back.bin db.bin lines.bin
   "$cli" -n data "$@" "src$size.bin" "$listing"
 }
@@ -84,7 +84,23 @@ else
   skipped ca65 cc65
 fi
 
-# z80asm: defb lines, a label and an EQU, which its label file shows.
+# z80asm: the named format, and defb lines of -f lines, each a label and an
+# EQU, which its label file shows.
+if have z80asm; then
+  for size in "${sizes[@]}"; do
+    check "-f z80asm $size bytes" quiet log spell "$size" zn.asm -f z80asm
+    printf '\tinclude "zn.asm"\n\tdefw data_len\n' >zmain.asm
+    check "z80asm assembles -f z80asm's $size bytes" quiet labels z80asm -L -o zn.bin zmain.asm
+    check "-f z80asm $size bytes exact, then the length" \
+      cmp -s <(head -c "$size" zn.bin) "src$size.bin"
+    check "-f z80asm data_len is $size" test \
+      "$(tail -c 2 zn.bin | od -An -tu2 | tr -d ' ')" = "$size"
+    check "-f z80asm labels data_len $size" \
+      grep -qx "data_len:.equ \$$(printf %04x "$size")" labels
+  done
+else
+  skipped z80asm z80asm
+fi
 z80=(-f lines --line-start 'defb ' --byte '0x%02x' --before '{name}:\n'
   --after '{name}_len: equ {len}\n')
 if have z80asm; then

@@ -275,6 +275,8 @@ std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, const TUserSpe
         return UserLinesReader(spelling, bytes);
     case TOutputFormat::Ca65:
         return Ca65Reader(bytes);
+    case TOutputFormat::Z80asm:
+        return Z80asmReader(bytes);
     case TOutputFormat::Object:
         break;
     }

@@ -49,6 +49,8 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
         return TOutputFormat::Gas;
     if (text.find("\n.segment \"RODATA\"") != std::string_view::npos)
         return TOutputFormat::Ca65;
+    if (SomeLineBegins(text, "defb") || text.find("_len: equ ") != std::string_view::npos)
+        return TOutputFormat::Z80asm;
     // The lines' own spelling, as -f lines writes it unless told otherwise;
     // an empty text is its listing of an empty source.
     if (text.empty() || SomeLineBegins(text, ".byte"))

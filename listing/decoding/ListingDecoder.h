@@ -16,8 +16,9 @@ namespace dblist {
 
 // The format the start of a listing's text is written in, from the marks
 // each format leaves (a C declaration, NASM's %ifidn, GNU as's directives,
-// MASM's SEGMENT, the DB listing's header or lines); nothing when it shows
-// none.
+// MASM's SEGMENT, ca65's RODATA segment, z80asm's defb and EQU, .byte
+// lines, the DB listing's header or lines); nothing when it shows none. An
+// empty text is -f lines' of an empty source.
 std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text);
 
 // Reads the listing in format (recognised from its text when none is given)

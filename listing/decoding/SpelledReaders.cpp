@@ -1,6 +1,6 @@
 #include "SpelledReaders.h"
 
-#include "Ca65ListingFormat.h"
+#include "ModuleLines.h"
 #include "ReaderWords.h"
 
 #include <deque>
@@ -125,9 +125,12 @@ class TUserLinesReader final : public TFormatReader {
 
 enum class TPhase { Before, Data, After };
 
-class TCa65Reader final : public TFormatReader {
+// A module of spelled lines: its text up to "NAME:", the lines, and the
+// length after them, "NAME_len = N" (ca65) or "NAME_len: equ N" (z80asm).
+class TModuleLinesReader final : public TFormatReader {
   public:
-    explicit TCa65Reader(TDecodedBytes& bytes) : TFormatReader(bytes), Lines(Ca65Lines) {}
+    TModuleLinesReader(const TUserSpelling& spelling, TDecodedBytes& bytes)
+        : TFormatReader(bytes), Lines(spelling) {}
 
     void Line(std::string_view line, std::int64_t number) override {
         if (Phase == TPhase::Before) {
@@ -148,11 +151,17 @@ class TCa65Reader final : public TFormatReader {
             Fault(At, "nothing after the length");
         const std::size_t Start = At;
         const std::string_view First = Word(line, At);
+        if (At < line.size() && line[At] == ':')
+            ++At;
         At = SkipBlanks(line, At);
-        if (First.empty() || At == line.size() || line[At] != '=')
-            Fault(Start, "a line '\t.byte $FF,...' or 'NAME_len = N'");
+        std::size_t Number = At;
+        const bool Equals = At < line.size() && line[At] == '=';
+        if (Equals)
+            ++Number;
+        if (First.empty() || (!Equals && !SameWord(Word(line, Number), "equ")))
+            Fault(Start, "a data line or 'NAME_len = N'");
         std::int64_t Length = 0;
-        StatedNumber(line, At + 1, Length);
+        StatedNumber(line, Number, Length);
         Stated(First, Length, number, Start + 1);
         Phase = TPhase::After;
     }
@@ -174,7 +183,11 @@ std::unique_ptr<TFormatReader> UserLinesReader(const TUserSpelling& spelling,
 }
 
 std::unique_ptr<TFormatReader> Ca65Reader(TDecodedBytes& bytes) {
-    return std::make_unique<TCa65Reader>(bytes);
+    return std::make_unique<TModuleLinesReader>(Ca65Lines, bytes);
+}
+
+std::unique_ptr<TFormatReader> Z80asmReader(TDecodedBytes& bytes) {
+    return std::make_unique<TModuleLinesReader>(Z80asmLines, bytes);
 }
 
 } // namespace dblist

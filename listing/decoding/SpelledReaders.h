@@ -1,6 +1,6 @@
 // The readers of the formats whose data lines are a byte form's spelling
 // (UserSpelling.h): -f lines, in the spelling the command line gives, and
-// ca65's module.
+// the modules of ca65 and z80asm.
 #pragma once
 
 #include "FormatReaders.h"
@@ -16,5 +16,7 @@ std::unique_ptr<TFormatReader> UserLinesReader(const TUserSpelling& spelling, TD
 // ca65's module: its directives up to "NAME:", ".byte $00,..." lines, and
 // "NAME_len = N" after them.
 std::unique_ptr<TFormatReader> Ca65Reader(TDecodedBytes& bytes);
+// z80asm's source: "NAME:", "defb 0x00,..." lines, "NAME_len: equ N".
+std::unique_ptr<TFormatReader> Z80asmReader(TDecodedBytes& bytes);
 
 } // namespace dblist

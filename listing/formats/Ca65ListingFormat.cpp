@@ -1,11 +1,10 @@
 // A module for ca65, cc65's assembler: the data in the RODATA segment under
 // an exported label, its length an exported constant after it, which ld65
 // resolves wherever the configuration puts the segment.
-#include "Ca65ListingFormat.h"
-
 #include "FormatInputs.h"
 #include "LineListingFormat.h"
 #include "ListingHeader.h"
+#include "ModuleLines.h"
 
 namespace dblist {
 

@@ -20,6 +20,7 @@ TListingFormat CListingFormat(const TFormatInputs& inputs);
 TListingFormat ObjectListingFormat(const TFormatInputs& inputs);
 TListingFormat UserListingFormat(const TFormatInputs& inputs);
 TListingFormat Ca65ListingFormat(const TFormatInputs& inputs);
+TListingFormat Z80asmListingFormat(const TFormatInputs& inputs);
 
 namespace {
 
@@ -150,6 +151,23 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyFixedTotal = "",
      .WhyLinesTooLong = nullptr,
      .Build = Ca65ListingFormat},
+    // z80asm takes any label before its ':', its own words too.
+    {.Format = TOutputFormat::Z80asm,
+     .Name = "z80asm",
+     .Usage = "a source for z80asm, 'defb 0x00' lines",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "puts the data where the source that includes it does",
+     .DefinesSymbols = true,
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = SymbolLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .Build = Z80asmListingFormat},
     // Lines of the user's own spelling, for any assembler: a name only
     // where the text before or after them says {name}, in C's rules, which
     // every assembler's labels take.

@@ -1,5 +1,5 @@
 // The formats a conversion writes: the DB listing, modules that assemble on
-// their own (NASM and YASM, MASM, GNU as, ca65), a C array, a relocatable
+// their own (NASM and YASM, MASM, GNU as, ca65, z80asm), a C array, a relocatable
 // object file and lines of the user's own spelling, each a row of
 // FormatTable.h, and the caller's choice among them.
 #pragma once
@@ -13,7 +13,7 @@
 namespace dblist {
 
 // The rows of the table, in its order.
-enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object, Ca65, Lines };
+enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object, Ca65, Z80asm, Lines };
 
 // The NASM and MASM modules write their data as 64-bit numbers, which their
 // assemblers read several times faster than bytes, where a line holds whole
