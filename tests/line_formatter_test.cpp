@@ -167,8 +167,9 @@ TEST(LineFormatter, GoldenLines) {
 }
 
 // Digits that drop leading zeros, as printf's %u, %X and %o: the entries
-// vary in width, and the sizes the formatter gives are those of the widest
-// bytes, which a text of them meets exactly.
+// vary in width, which the table and the compress kernel write, and the
+// sizes the formatter gives are those of the widest bytes, which a text of
+// them meets exactly.
 TEST(LineFormatter, DigitsOfVaryingWidthDropLeadingZeros) {
     const struct {
         TLineSpelling Spelling;
@@ -199,9 +200,12 @@ TEST(LineFormatter, DigitsOfVaryingWidthDropLeadingZeros) {
          64},
     };
     for (const auto& Case : Cases)
-        for (const TLineFormatter& Formatter : EveryKernel(Case.Spelling, Case.Columns)) {
+        for (const TProcessorFeatures& Level : LineKernelLevels()) {
+            const TLineFormatter Formatter(Case.Spelling, Case.Columns, Level);
             EXPECT_FALSE(Formatter.SizesAreExact());
-            EXPECT_STREQ(Formatter.KernelName(), "table");
+            // Only the compress kernel writes entries of varying width.
+            EXPECT_STREQ(Formatter.KernelName(),
+                         RunsAvx512Vbmi(Level) && Level.Avx512Vbmi2 ? "avx512vbmi2" : "table");
             const std::string Text = FormatGuarded(Formatter, Case.Bytes, 0, TBlockPlace::First, 0);
             EXPECT_SAME_TEXT(Text, Case.Text);
             const TBytes Widest(Case.Bytes.size(), Case.Widest);

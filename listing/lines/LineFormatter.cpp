@@ -1,5 +1,6 @@
 #include "LineFormatter.h"
 
+#include "LineCompress.h"
 #include "LineTable.h"
 #include "LineTemplate.h"
 #include "UncachedCopy.h"
@@ -67,7 +68,8 @@ std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size
 // short one, the table of the short end, if any, and the template of the
 // vector kernel, if any.
 struct TCompiledLines {
-    TCompiledLines(const TLineSpelling& spelling, std::size_t columns, const TLineKernel* kernel)
+    TCompiledLines(const TLineSpelling& spelling, std::size_t columns, const TLineKernel* kernel,
+                   const TProcessorFeatures& features)
         : Columns(columns), EntryBytes(spelling.EntryBytes), Sizes(spelling),
           TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           TextEnd(spelling.TextEnd), Table(spelling),
@@ -75,7 +77,8 @@ struct TCompiledLines {
           SizesAreExact(DigitsOfOneWidth(spelling.Digits) &&
                         (spelling.Tail == nullptr || DigitsOfOneWidth(spelling.Tail->Digits))),
           KernelName(kernel != nullptr ? kernel->Name : "table"),
-          Kernel(KernelLines(spelling, columns, kernel)) {}
+          Kernel(KernelLines(spelling, columns, kernel)),
+          Compress(X86CompressKernel(spelling, features)) {}
 
     // A line that is not the text's first, of count bytes, and of its short
     // end, if any, on a line of its own.
@@ -101,6 +104,7 @@ struct TCompiledLines {
     bool SizesAreExact;
     const char* KernelName;
     std::optional<TKernelLines> Kernel;
+    std::optional<TCompressKernel> Compress;
 };
 
 } // namespace detail
@@ -202,6 +206,9 @@ char* WriteShortLine(const TCompiledLines& lines, const std::uint8_t* bytes, std
 // never touches their stack.
 char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t lineCount,
                       char* out) {
+    if (lines.Compress)
+        return lines.Compress->WriteLines(lines.Compress->Template, bytes, lineCount, lines.Columns,
+                                          out);
     if (!lines.Kernel)
         return lines.Table.WriteLines(bytes, lineCount, lines.Columns, out);
     return WriteWholeLinesByKernel(lines, bytes, lineCount, out);
@@ -212,8 +219,8 @@ char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, st
 TLineFormatter::TLineFormatter(const TLineSpelling& spelling, std::size_t columns,
                                TProcessorFeatures features) {
     CheckLines(spelling, columns);
-    Compiled =
-        std::make_unique<const TCompiledLines>(spelling, columns, detail::X86LineKernel(features));
+    Compiled = std::make_unique<const TCompiledLines>(spelling, columns,
+                                                      detail::X86LineKernel(features), features);
 }
 
 TLineFormatter::TLineFormatter(TLineFormatter&&) noexcept = default;
@@ -229,6 +236,8 @@ bool TLineFormatter::SizesAreExact() const {
 }
 
 const char* TLineFormatter::KernelName() const {
+    if (Compiled->Compress)
+        return "avx512vbmi2";
     return Compiled->Kernel ? Compiled->KernelName : "table";
 }
 
@@ -295,6 +304,8 @@ std::vector<TProcessorFeatures> LineKernelLevels(TProcessorFeatures host) {
          {&TProcessorFeatures::Ssse3, &TProcessorFeatures::Avx2, &TProcessorFeatures::Avx512F,
           &TProcessorFeatures::Avx512Bw, &TProcessorFeatures::Avx512Vbmi}) {
         Level.*Feature = host.*Feature;
+        // The compress kernel's instructions come with VBMI's level.
+        Level.Avx512Vbmi2 = Level.Avx512Vbmi && host.Avx512Vbmi2;
         if (detail::X86LineKernel(Level) != detail::X86LineKernel(Levels.back()))
             Levels.push_back(Level);
     }

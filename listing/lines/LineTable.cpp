@@ -79,6 +79,16 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
                                   std::string(spelling.Separator);
         Entry.copy(Entries.data() + Value * Store, Step);
         EntrySizes[Value] = static_cast<std::uint8_t>(Entry.size());
+        // Seven characters at most, and the size in the eighth.
+        std::array<char, 8> Sized{};
+        Entry.copy(Sized.data(), 7);
+        Sized[7] = static_cast<char>(Entry.size());
+        std::memcpy(&SizedEntries[Value], Sized.data(), 8);
+    }
+    if (!DigitsOfOneWidth(spelling.Digits) && Step <= 7) {
+        BodyWriter = WriteSizedEntriesAndEnd;
+        LinesWriter = WriteSizedLines;
+        return;
     }
     if (!DigitsOfOneWidth(spelling.Digits)) {
         BodyWriter = Store == 8 ? WriteVaryingEntriesAndEnd<8> : WriteVaryingEntriesAndEnd<16>;
@@ -194,6 +204,60 @@ template <std::size_t Store>
 char* TLineTable::WriteVaryingLinesOf(const TLineTable& table, const std::uint8_t* bytes,
                                       std::size_t lines, std::size_t columns, char* out) {
     const TVaryingPieces<Store> Line = table.VaryingPieces<Store>();
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, Line.Start.data(), Line.Start.size());
+        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
+    }
+    return out;
+}
+
+// Entries of varying width in 8 characters, the eighth their size: one load
+// a byte gives both the text to store and the step past it.
+struct TSizedPieces {
+    const std::uint64_t* Entries;
+    std::array<char, 16> Start, End;
+    std::size_t StartSize, EndSize, SeparatorSize;
+
+    [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
+                                                    char* out) const {
+        const auto Put = [this](char* at, std::uint8_t byte) {
+            const std::uint64_t Entry = Entries[byte];
+            std::memcpy(at, &Entry, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                return at + (Entry >> 56);
+            else
+                return at + (Entry & 0xFF);
+        };
+        const std::uint8_t* const BytesEnd = bytes + count;
+        for (; BytesEnd - bytes >= 8; bytes += 8) {
+            std::uint64_t Eight;
+            std::memcpy(&Eight, bytes, 8);
+            for (int Byte = 0; Byte < 8; ++Byte, Eight >>= 8)
+                out = Put(out,
+                          static_cast<std::uint8_t>(std::endian::native == std::endian::little
+                                                        ? Eight
+                                                        : Eight >> (56 - 16 * Byte) << (8 * Byte)));
+        }
+        for (; bytes != BytesEnd; ++bytes)
+            out = Put(out, *bytes);
+        out -= SeparatorSize;
+        std::memcpy(out, End.data(), End.size());
+        return out + EndSize;
+    }
+};
+
+TSizedPieces TLineTable::SizedPieces() const {
+    return {SizedEntries.data(), Start, End, StartSize, EndSize, SeparatorSize};
+}
+
+char* TLineTable::WriteSizedEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                          std::size_t count, char* out) {
+    return table.SizedPieces().WriteEntriesAndEnd(bytes, count, out);
+}
+
+char* TLineTable::WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
+                                  std::size_t lines, std::size_t columns, char* out) {
+    const TSizedPieces Line = table.SizedPieces();
     for (; lines > 0; --lines, bytes += columns) {
         std::memcpy(out, Line.Start.data(), Line.Start.size());
         out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);

@@ -19,6 +19,7 @@ template <std::size_t Step>
 struct TLinePieces;
 template <std::size_t Store>
 struct TVaryingPieces;
+struct TSizedPieces;
 
 class TLineTable {
   public:
@@ -60,6 +61,12 @@ class TLineTable {
                                      std::size_t lines, std::size_t columns, char* out);
     template <std::size_t Store>
     TVaryingPieces<Store> VaryingPieces() const;
+    // Entries of varying width of at most 7 characters, each with its size.
+    static char* WriteSizedEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                         std::size_t count, char* out);
+    static char* WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
+                                 std::size_t lines, std::size_t columns, char* out);
+    TSizedPieces SizedPieces() const;
     static char* WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                   std::size_t count, char* out);
     static char* WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
@@ -69,8 +76,10 @@ class TLineTable {
     // Each entry with its separator, in 8 characters where that holds them,
     // else in 16.
     std::array<char, 256 * 16> Entries{};
-    // Each entry's characters with its separator.
+    // Each entry's characters with its separator, and where they are at
+    // most 7, the entry in 8 with its size in the eighth.
     std::array<std::uint8_t, 256> EntrySizes{};
+    std::array<std::uint64_t, 256> SizedEntries{};
     TPiece Start{}, End{};
     std::size_t StartSize, EndSize, SeparatorSize;
     std::string FirstStart;
