@@ -326,9 +326,10 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));
     if (Choice.Const && !Row.TakesConst)
-        throw EUsageError(
-            "--const makes a C array const; " + Format +
-            (Row.DefinesSymbols ? " puts its data in read-only memory" : " writes no C"));
+        throw EUsageError("--const makes a C array const; " + Format +
+                          (Row.DefinesSymbols && Row.WhyNoAlignment.empty()
+                               ? " puts its data in read-only memory"
+                               : " writes no C"));
     if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");

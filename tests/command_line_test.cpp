@@ -127,6 +127,13 @@ TEST(CommandLine, RefusedSpellings) {
         std::string Complaint;
     } Cases[] = {
         {{"--byte", "%d", "a.bin"}, "--byte spells the lines of -f lines; -f db has its own"},
+        {{"-f", "lines", "--const", "a.bin"},
+         "--const makes a C array const; -f lines writes no C"},
+        {{"-f", "z80asm", "--align", "4", "a.bin"},
+         "--align aligns the data of a module or of C; -f z80asm puts the data where the source "
+         "that includes it does"},
+        {{"-f", "lines", "-n", "my.data", "a.bin"}, "-n: "},
+        {{"-f", "ca65", "-n", "lda", "a.bin"}, "-n: 'lda' is a word of ca65's (an instruction)"},
         {{"-f", "ca65", "--line-end=\\n", "a.bin"},
          "--line-end spells the lines of -f lines; -f ca65 has its own"},
         // Exactly one conversion of the kinds a byte takes.
