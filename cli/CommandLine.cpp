@@ -53,7 +53,8 @@ constexpr char UsageAfterFormats[] =
     "                       between bytes (','), what ends a line ('\\n')\n"
     "      --before TEXT, --after TEXT\n"
     "                       lines: the text before and after the lines; {name}\n"
-    "                       is the data's name, {len} (in --after) its length.\n"
+    "                       is the data's name, {len} its length (in --before,\n"
+    "                       of a file, not of standard input).\n"
     "                       Each TEXT takes \\n, \\r, \\t and \\\\\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
@@ -284,6 +285,9 @@ void CheckSpelling(const TCommandLine& command, const TOptionNames& names, bool 
         return;
     if (const std::optional<std::string> Why = WhyNotUserSpelling(command.Spelling))
         throw EUsageError(*Why);
+    if (LengthBefore(command.Spelling) && command.SourceIsStandardInput() && !reading)
+        throw EUsageError("--before's {len} needs the source's size before its bytes: give a "
+                          "file, not standard input");
     if (reading)
         if (const std::optional<std::string> Why = WhyNotReadable(command.Spelling))
             throw EUsageError(*Why);
@@ -434,9 +438,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (File.empty())
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
-    CheckSpelling(Command, Names,
-                  Command.Action == TCommandLine::TAction::Revert ||
-                      Command.Action == TCommandLine::TAction::Check);
+    const bool Reading = Command.Action == TCommandLine::TAction::Revert ||
+                         Command.Action == TCommandLine::TAction::Check;
     if (Command.Action == TCommandLine::TAction::Revert)
         Command = RevertCommand(Command, Files);
     else {
@@ -449,6 +452,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         }
         CheckFormatOptions(Command, Names);
     }
+    CheckSpelling(Command, Names, Reading);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

@@ -165,7 +165,9 @@ TEST(CommandLine, RefusedSpellings) {
          "--byte and --separator: a byte with its separator takes at most 16 characters, not 17"},
         {Lines({"--byte", "(%d)", "--separator", "...........!"}), "not 17"},
         // The placeholders, and the escapes.
-        {Lines({"--before", "{len}"}), "--before: {len} is known only after the bytes"},
+        {{"-f", "lines", "--before", ".word {len}\\n", "-"},
+         "--before's {len} needs the source's size before its bytes: give a file, not standard "
+         "input"},
         {Lines({"--after", "{nmae}_len"}), "--after: '{nmae}' is no placeholder; {name} and "
                                            "{len} are"},
         {Lines({"--after", "\\x41"}), "--after: '\\x' is no escape; \\n, \\r, \\t and \\\\ are"},

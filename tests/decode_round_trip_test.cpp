@@ -108,6 +108,7 @@ TEST_F(DecodeRoundTripTest, SpellingsOfTheUsersOwnGiveBackTheirBytes) {
         {"DATA ", "%03u", " ", ";\n", "", "{name}_len EQU {len}\n"},
         {"", "%o", "|", "\n", "a\nb\nc\n", "x\ny"},
         {"", "%Xh", "", "\n", "", ""},
+        {"\t.db ", "%02X", ",", "\n", "{name}: .dw {len}\n.db {len}\n", ""},
     };
     TBytes Large = RandomBytes(70'000, 33);
     Large[0] = 0x00;

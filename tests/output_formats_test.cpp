@@ -269,6 +269,13 @@ TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
         {"lines, padded widths and the other braces as text",
          Lines(5, {"  ", "%05Xh", " ", "\r\n", "{ {X} {name\n", "}"}), Five,
          "{ {X} {name\n  00000h 00007h 0000Ah 00064h 000FFh\r\n}"},
+        {"lines, the length before them",
+         Lines(3, {"", "%d", ",", "\n", "{name}: .word {len}\n", "; {len}"}), Five,
+         "logo: .word 5\n0,7,10\n100,255\n; 5"},
+        {"lines, the length before them, empty",
+         Lines(3, {"", "%d", ",", "\n", "{len}\n", ""}),
+         {},
+         "0\n"},
         {"lines, octal and a percent", Lines(5, {"", "%o%%", "", "\n", "", ""}), Five,
          "0%7%12%144%377%\n"},
         {"lines, padded octal and decimal", Lines(5, {"", "\\%03o", "", "\n", "", ""}), Five,
@@ -280,6 +287,23 @@ TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
         const std::string Text = Listed(Case.Bytes, Case.Options);
         EXPECT_SAME_TEXT(Text, Case.Text) << Case.What;
     }
+}
+
+// A length before the lines is the size the source had before it was read:
+// a source that turns out longer or shorter fails, as for an object.
+TEST(OutputFormats, ALengthBeforeTheLinesIsHeldToTheBytesRead) {
+    TListingOptions Options = Choose(TOutputFormat::Lines, 4, "logo");
+    Options.Spelling = {".byte ", "%d", ",", "\n", "{name}: .word {len}\n", ""};
+    for (const std::int64_t Told : {3, 9}) {
+        const EInOutError Error = RaisedBy([&] { Listed(CountingBytes(5), Options, {}, Told); });
+        EXPECT_EQ(Error.ErrorCode(), ErrorReadBeyondEnd) << Told;
+        // A shorter source fails as the conversion finds it shrunk.
+        if (Told < 5) {
+            EXPECT_NE(std::string(Error.what()).find(SourceChangedText), std::string::npos)
+                << Error.what();
+        }
+    }
+    EXPECT_EQ(Listed(CountingBytes(5), Options, {}, 5), "logo: .word 5\n.byte 0,1,2,3\n.byte 4\n");
 }
 
 // The size --info gives: the most, where bytes vary in width, which bytes

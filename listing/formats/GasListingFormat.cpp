@@ -3,9 +3,9 @@
 // those every ELF target takes: /* */ comments, "%" before types ('@' begins
 // a comment on ARM), .balign. The data is strings of octal escapes, bytes
 // alike on every target's byte order.
+#include "FormatInputs.h"
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
-#include "FormatInputs.h"
 #include "ModuleText.h"
 
 namespace dblist {

@@ -2,8 +2,8 @@
 // aligned segment of its own under a public name, with its length after it.
 // The data is 64-bit numbers, little-endian as x86 is, where lines hold
 // whole ones.
-#include "LineListingFormat.h"
 #include "FormatInputs.h"
+#include "LineListingFormat.h"
 #include "ListingHeader.h"
 #include "ModuleText.h"
 

@@ -2,8 +2,8 @@
 // object format they write, under a global label, with its length after it
 // (on ELF, both with their type and size). The data is 64-bit numbers,
 // little-endian as x86 is, where lines hold whole ones.
-#include "LineListingFormat.h"
 #include "FormatInputs.h"
+#include "LineListingFormat.h"
 #include "ListingHeader.h"
 #include "ModuleText.h"
 

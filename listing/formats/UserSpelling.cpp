@@ -89,10 +89,9 @@ std::optional<std::string> Parse(std::string_view form, TByteForm* read) {
     return std::nullopt;
 }
 
-// Why text holds a placeholder other than those given: "{word}" of lower
-// case letters is one, any other brace is text.
-std::optional<std::string> WhyNotPlaceholders(const std::string& option, std::string_view text,
-                                              bool lengthKnown) {
+// Why text holds a placeholder other than {name} and {len}: "{word}" of
+// lower case letters is one, any other brace is text.
+std::optional<std::string> WhyNotPlaceholders(const std::string& option, std::string_view text) {
     for (std::size_t At = text.find('{'); At != std::string_view::npos;
          At = text.find('{', At + 1)) {
         std::size_t End = At + 1;
@@ -101,8 +100,6 @@ std::optional<std::string> WhyNotPlaceholders(const std::string& option, std::st
         if (End == At + 1 || End == text.size() || text[End] != '}')
             continue;
         const std::string_view Word = text.substr(At, End + 1 - At);
-        if (Word == "{len}" && !lengthKnown)
-            return option + ": {len} is known only after the bytes; put it in --after";
         if (Word != "{name}" && Word != "{len}")
             return option + ": '" + std::string(Word) + "' is no placeholder; {name} and {len} are";
     }
@@ -143,9 +140,13 @@ std::optional<std::string> WhyNotUserSpelling(const TUserSpelling& spelling) {
         return "--byte and --separator: a byte with its separator takes at most 16 characters, "
                "not " +
                std::to_string(Entry);
-    if (std::optional<std::string> Why = WhyNotPlaceholders("--before", spelling.Before, false))
+    if (std::optional<std::string> Why = WhyNotPlaceholders("--before", spelling.Before))
         return Why;
-    return WhyNotPlaceholders("--after", spelling.After, true);
+    return WhyNotPlaceholders("--after", spelling.After);
+}
+
+bool LengthBefore(const TUserSpelling& spelling) {
+    return spelling.Before.find("{len}") != std::string::npos;
 }
 
 std::optional<std::string> WhyNotReadable(const TUserSpelling& spelling) {

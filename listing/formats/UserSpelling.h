@@ -18,8 +18,7 @@ struct TUserSpelling {
     std::string Byte = "0x%02x";
     std::string Separator = ",";
     std::string LineEnd = "\n";
-    // {name} stands for the data's name in both, {len} for the bytes listed
-    // in After.
+    // {name} stands for the data's name in both, {len} for the bytes listed.
     std::string Before;
     std::string After;
     bool operator==(const TUserSpelling&) const = default;
@@ -45,6 +44,10 @@ TByteForm ReadByteForm(std::string_view form);
 // the line end, 16 for an entry with its separator), or a placeholder that
 // is none. Each says which option is wrong, in the command line's names.
 std::optional<std::string> WhyNotUserSpelling(const TUserSpelling& spelling);
+
+// Whether the text before the lines holds {len}, so that the source's size
+// must be known before its bytes are read, and be the bytes listed.
+bool LengthBefore(const TUserSpelling& spelling);
 
 // Why a listing of the spelling cannot be read back (-r, --check): its
 // line end and the text before the lines must end with a line break, and
