@@ -53,7 +53,8 @@ DBLIST_COMPRESS_TARGET inline __m512i DigitTable(const TCompressTemplate& lines,
     return _mm512_inserti32x4(Table, constants, 3);
 }
 
-// The entries of a chunk, within the characters within says, at at.
+// Writes a chunk's entries at at, of the window's characters only those within
+// holds (a short chunk's), and returns their end.
 DBLIST_COMPRESS_TARGET inline char* WriteChunk(const TCompressTemplate& lines, __m512i indexes,
                                                __m128i constants, __m128i digits, __m128i chunk,
                                                std::uint64_t within, char* at) {
