@@ -233,20 +233,26 @@ function(dblist_add_listing listing)
   # DEPENDS). Ninja is given it as it is (CMP0116 OLD): CMake's rewriting of
   # it (3.25) leaves '#' and '$' bare, which Ninja reads as other names. Its
   # rule then names the output as Ninja does, from the top build folder.
+  # A name that dblist-cli refuses to write in one (see -MD in dblist-cli(1):
+  # control characters, those Ninja ends a name at or Make reads as part of
+  # the rule, and here any backslash) keeps to DEPENDS alone.
+  string(ASCII 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30
+         31 127 controls)
   set(depfile)
   set(depfile_options)
-  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles")
+  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles"
+     AND NOT "${source}${output}" MATCHES "[${controls}\"&'*<>?^`;|=\\\\]")
     set(depfile DEPFILE "${output}.d")
     set(depfile_options -MD)
-  endif()
-  if(CMAKE_GENERATOR MATCHES "Ninja")
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${output}" NORMALIZE inside)
-    set(rule_target "${output}")
-    if(inside)
-      cmake_path(RELATIVE_PATH output BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
-                 OUTPUT_VARIABLE rule_target)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${output}" NORMALIZE inside)
+      set(rule_target "${output}")
+      if(inside)
+        cmake_path(RELATIVE_PATH output BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
+                   OUTPUT_VARIABLE rule_target)
+      endif()
+      list(APPEND depfile_options -MT "${rule_target}")
     endif()
-    list(APPEND depfile_options -MT "${rule_target}")
   endif()
   cmake_policy(PUSH)
   if(POLICY CMP0116)
