@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "DataNames.h"
+#include "Depfile.h"
 #include "FileSystem.h"
 #include "FormatTable.h"
 #include "LineFormatter.h"
@@ -46,6 +47,11 @@ constexpr char UsageAfterFormats[] =
     "                       or aarch64-apple-darwin (the default: this host's)\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
+    "  -MD                  once LISTING is complete, write beside it LISTING.d, a\n"
+    "                       rule for make and Ninja naming LISTING and SOURCE\n"
+    "  -MF, --depfile FILE  ... write the rule to FILE\n"
+    "  -MT, --depfile-target TARGET\n"
+    "                       the rule's target (by default LISTING)\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, gives the header's date and time in seconds\n"
     "since 1970, written in UTC the same way everywhere, for reproducible builds.\n"
@@ -110,17 +116,33 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target };
+enum class TValueOption {
+    None,
+    Name,
+    Offset,
+    Length,
+    Format,
+    Columns,
+    Align,
+    Target,
+    Depfile,
+    DepfileTarget
+};
 
 TValueOption ValueOption(const std::string& name) {
     const struct {
         const char *Short, *Long;
         TValueOption Option;
     } Options[] = {
-        {"-n", "--name", TValueOption::Name},        {"-s", "--offset", TValueOption::Offset},
-        {"-l", "--length", TValueOption::Length},    {"-f", "--format", TValueOption::Format},
-        {"-c", "--columns", TValueOption::Columns},  {nullptr, "--align", TValueOption::Align},
+        {"-n", "--name", TValueOption::Name},
+        {"-s", "--offset", TValueOption::Offset},
+        {"-l", "--length", TValueOption::Length},
+        {"-f", "--format", TValueOption::Format},
+        {"-c", "--columns", TValueOption::Columns},
+        {nullptr, "--align", TValueOption::Align},
         {nullptr, "--target", TValueOption::Target},
+        {"-MF", "--depfile", TValueOption::Depfile},
+        {"-MT", "--depfile-target", TValueOption::DepfileTarget},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -131,6 +153,10 @@ TValueOption ValueOption(const std::string& name) {
 // The names each was given under, for messages about them.
 struct TOptionNames {
     std::string Name = "-n", Columns = "-c", Align = "--align";
+    // The first of -MD, -MF and -MT given, empty for none.
+    std::string Depfile;
+    // -MD was given.
+    bool DepfileBesideListing = false;
 };
 
 void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
@@ -176,6 +202,16 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         if (value.empty())
             throw EUsageError(name + ": the target is empty");
         command.Target = value;
+        break;
+    case TValueOption::Depfile:
+    case TValueOption::DepfileTarget:
+        if (value.empty())
+            throw EUsageError(name + ": the name is empty");
+        if (option == TValueOption::Depfile && value == "-")
+            throw EUsageError(name + " names a file, not standard output");
+        (option == TValueOption::Depfile ? command.Depfile : command.DepfileTarget) = value;
+        if (names.Depfile.empty())
+            names.Depfile = name;
         break;
     case TValueOption::None:
         break;
@@ -261,6 +297,33 @@ void CheckCommandFiles(TCommandLine& command, const std::vector<std::string>& fi
     command.Source = files[1];
 }
 
+// -MD, -MF and -MT: a dependency file for what a conversion or -r writes,
+// whose rule has a target to name.
+void ResolveDepfile(TCommandLine& command, const TOptionNames& names) {
+    if (names.Depfile.empty())
+        return;
+    if (command.Action == TCommandLine::TAction::Info ||
+        command.Action == TCommandLine::TAction::Check)
+        throw EUsageError(names.Depfile + " writes the dependency file of what is written; " +
+                          (command.Action == TCommandLine::TAction::Info ? "--info" : "--check") +
+                          " writes nothing");
+    if (!names.DepfileBesideListing && command.Depfile.empty())
+        throw EUsageError(names.Depfile +
+                          " names the target of a dependency file: ask for one with -MD or -MF");
+    if (command.Depfile.empty()) {
+        if (command.Listing.empty())
+            throw EUsageError("-MD puts the dependency file beside the listing, and standard "
+                              "output is no file: give -MF FILE and -MT TARGET");
+        command.Depfile = DepfileBesideListing(command.Listing);
+    }
+    if (command.DepfileTarget.empty()) {
+        if (command.Listing.empty())
+            throw EUsageError("the dependency file's rule needs a target, and standard output "
+                              "has no name: give one with -MT TARGET");
+        command.DepfileTarget = command.Listing;
+    }
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -303,7 +366,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Format.Const = true;
         else if (Argument == "--strings")
             Command.Format.Strings = true;
-        else if (Argument == "--help" || Argument == "-h")
+        else if (Argument == "-MD") {
+            Names.DepfileBesideListing = true;
+            if (Names.Depfile.empty())
+                Names.Depfile = Argument;
+        } else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")
             return ActionAlone(TCommandLine::TAction::Version);
@@ -337,6 +404,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         }
         CheckFormatOptions(Command, Names);
     }
+    ResolveDepfile(Command, Names);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

@@ -42,6 +42,11 @@ struct TCommandLine {
     // -s and -l: the part of the source to list.
     std::int64_t Offset = 0;
     std::optional<std::int64_t> Length;
+    // -MD, -MF (--depfile) and -MT (--depfile-target): the dependency file
+    // to write once the output is complete, empty for none, and the target
+    // its rule names, the output's path unless -MT gives another.
+    std::string Depfile;
+    std::string DepfileTarget;
     // The source is standard input ('-').
     bool SourceIsStandardInput() const { return Source == "-"; }
 };

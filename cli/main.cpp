@@ -1,6 +1,7 @@
 // dblist-cli: the DB listing converter for scripts and builds.
 #include "CommandLine.h"
 #include "DateTime.h"
+#include "Depfile.h"
 #include "EInOutError.h"
 #include "FileSystem.h"
 #include "Interruption.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 using namespace dblist;
 
@@ -97,6 +99,22 @@ void Convert(const TCommandLine& command) {
         WriteListing(command.Source, command.Listing, Environment, ListingOptions(command));
 }
 
+// Runs write, then writes the dependency file the command asks for, naming
+// the source (standard input has no name to name) once the output is
+// complete: a failure leaves the dependency file as it was. Names the rule
+// cannot hold are refused before anything is written.
+template <typename TWrite>
+void WriteWithDepfile(const TCommandLine& command, TWrite write) {
+    std::vector<std::string> Inputs;
+    if (!command.SourceIsStandardInput())
+        Inputs.push_back(command.Source);
+    if (!command.Depfile.empty())
+        CheckDepfileNames(command.DepfileTarget, Inputs);
+    write();
+    if (!command.Depfile.empty())
+        WriteDepfile(HostFileSystem(), command.Depfile, command.DepfileTarget, Inputs);
+}
+
 // Text for a terminal: control characters, which could move the cursor or
 // forge a line, are written as \n, \r, \t or \xHH.
 std::string EscapedForTerminal(const std::string& text) {
@@ -154,11 +172,11 @@ int main(int argc, char** argv) {
             PrintInfo(Command);
             break;
         case TCommandLine::TAction::Convert:
-            Convert(Command);
+            WriteWithDepfile(Command, [&Command] { Convert(Command); });
             break;
         case TCommandLine::TAction::Revert:
             EndOnInterruption();
-            RevertListing(Command);
+            WriteWithDepfile(Command, [&Command] { RevertListing(Command); });
             break;
         case TCommandLine::TAction::Check:
             if (const auto Failure = ListingCheckFailure(Command, ListingEnvironment(Command),

@@ -21,7 +21,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # checked by dblist-cli at configure time: an unknown format or target, or
 # options that do not fit together, stop the configuration with dblist-cli's
 # own message. The listing is written again when SOURCE or dblist-cli
-# changes. SOURCE_DATE_EPOCH, when set at configure time, is passed to
+# changes; with Ninja and the Makefile generators, also when any input
+# dblist-cli's dependency file names (-MD, beside the listing) changes. SOURCE_DATE_EPOCH, when set at configure time, is passed to
 # dblist-cli, so the header's date is the same in every build; when it is
 # set at build time only, the build passes it on itself.
 #
@@ -227,14 +228,46 @@ function(dblist_add_listing listing)
     set(environment "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
   endif()
 
+  # dblist-cli's dependency file names every input it read, for the
+  # generators that read one (the others, Visual Studio and Xcode, have
+  # DEPENDS). Ninja is given it as it is (CMP0116 OLD): CMake's rewriting of
+  # it (3.25) leaves '#' and '$' bare, which Ninja reads as other names. Its
+  # rule then names the output as Ninja does, from the top build folder.
+  # A name that dblist-cli refuses to write in one (see -MD in dblist-cli(1):
+  # control characters, those Ninja ends a name at or Make reads as part of
+  # the rule, and here any backslash) keeps to DEPENDS alone.
+  string(ASCII 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30
+         31 127 controls)
+  set(depfile)
+  set(depfile_options)
+  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles"
+     AND NOT "${source}${output}" MATCHES "[${controls}\"&'*<>?^`;|=\\\\]")
+    set(depfile DEPFILE "${output}.d")
+    set(depfile_options -MD)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${output}" NORMALIZE inside)
+      set(rule_target "${output}")
+      if(inside)
+        cmake_path(RELATIVE_PATH output BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
+                   OUTPUT_VARIABLE rule_target)
+      endif()
+      list(APPEND depfile_options -MT "${rule_target}")
+    endif()
+  endif()
+  cmake_policy(PUSH)
+  if(POLICY CMP0116)
+    cmake_policy(SET CMP0116 OLD)
+  endif()
   add_custom_command(
     OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-    COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source}"
-            "${output}"
+    COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} ${depfile_options} --
+            "${source}" "${output}"
     DEPENDS "${source}" "$<TARGET_FILE:dblist::dblist-cli>"
+    ${depfile}
     COMMENT "Writing the ${what} of ${arg_SOURCE}"
     VERBATIM)
+  cmake_policy(POP)
   if(arg_INCLUDED_BY)
     set_property(SOURCE ${arg_INCLUDED_BY} APPEND PROPERTY OBJECT_DEPENDS "${output}")
   endif()

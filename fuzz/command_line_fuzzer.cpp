@@ -50,7 +50,8 @@ bool Same(const TCommandLine& a, const TCommandLine& b) {
            a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
            a.Format.Const == b.Format.Const && a.Format.Strings == b.Format.Strings &&
-           a.FormatGiven == b.FormatGiven && a.Target == b.Target;
+           a.FormatGiven == b.FormatGiven && a.Target == b.Target && a.Depfile == b.Depfile &&
+           a.DepfileTarget == b.DepfileTarget;
 }
 
 std::string Described(const TCommandLine& command) {
@@ -58,7 +59,8 @@ std::string Described(const TCommandLine& command) {
            Shown(command.Source) + ", listing " + Shown(command.Listing) + ", name " +
            Shown(command.Name) + ", offset " + std::to_string(command.Offset) + ", length " +
            (command.Length ? std::to_string(*command.Length) : "none") + ", epoch " +
-           (command.SourceDateEpoch ? std::to_string(*command.SourceDateEpoch) : "none");
+           (command.SourceDateEpoch ? std::to_string(*command.SourceDateEpoch) : "none") +
+           ", depfile " + Shown(command.Depfile) + " for " + Shown(command.DepfileTarget);
 }
 
 bool Contains(const std::vector<std::string>& arguments, std::string_view text) {
@@ -139,6 +141,11 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
     if (command.Length)
         Option("-l", "--length",
                joined ? Hexadecimal(*command.Length) : std::to_string(*command.Length));
+    // -MD is said again as the file it named.
+    if (!command.Depfile.empty()) {
+        Option("-MF", "--depfile", command.Depfile);
+        Option("-MT", "--depfile-target", command.DepfileTarget);
+    }
     Arguments.push_back("--");
     // --check names the listing first; every other action the source.
     if (command.Action == TCommandLine::TAction::Check)
@@ -169,6 +176,13 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
         Fail("the listing is not a file among the arguments: " + Described(command));
     if (command.Action == TAction::Info && !command.Listing.empty())
         Fail("--info with a listing: " + Described(command));
+    if (!command.Depfile.empty() &&
+        (command.DepfileTarget.empty() || command.Depfile == "-" ||
+         (command.Action != TAction::Convert && command.Action != TAction::Revert)))
+        Fail("a dependency file without a target, or for a command that writes nothing: " +
+             Described(command));
+    if (command.Depfile.empty() && !command.DepfileTarget.empty())
+        Fail("a dependency file's target without one: " + Described(command));
     // C's identifiers are of any length; the assemblers' labels are held to
     // MASM's.
     const bool AnyLength = FormatRow(command.Format.Format).Names == TNameRule::CIdentifier;

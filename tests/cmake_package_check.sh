@@ -3,7 +3,9 @@
 # its files; which versions find_package(dblist VERSION) accepts: any of
 # the same major version up to the installed one, as CMake's own packages
 # do; and that calls with options dblist-cli refuses, or that cannot work,
-# stop the configuration with the reason rather than fail the build.
+# stop the configuration with the reason rather than fail the build; and
+# that a source whose name no dependency file can hold is listed all the
+# same, with DEPENDS alone.
 # Usage: cmake_package_check.sh BUILD-FOLDER VERSION
 set -uo pipefail
 build=$1 version=$2
@@ -100,5 +102,29 @@ if command -v clang-14 >/dev/null; then
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=arm-linux-gnueabi \
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
 fi
+
+# Names dblist-cli refuses in a dependency file: the listing is written
+# without one, with each generator that reads them.
+awkward() { # the generator, then the source's name
+  local project=$work/awkward
+  mkdir -p "$project"
+  printf 'data' >"$project/$2"
+  cat >"$project/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(awkward NONE)
+find_package(dblist CONFIG REQUIRED PATHS "$prefix" NO_DEFAULT_PATH)
+dblist_add_listing(out.inc SOURCE "$2")
+add_custom_target(listing ALL DEPENDS "\${CMAKE_CURRENT_BINARY_DIR}/out.inc")
+EOF
+  rm -rf "$work/awkward-build"
+  { cmake -G "$1" -S "$project" -B "$work/awkward-build" && cmake --build "$work/awkward-build"; } \
+    >"$work/awkward.log" 2>&1 && grep -q "^DB 064h" "$work/awkward-build/out.inc" ||
+    { cat "$work/awkward.log"; return 1; }
+}
+for generator in Ninja "Unix Makefiles"; do
+  for name in "it's.bin" "a&b.bin" "k=v.bin"; do
+    check "$generator lists $name, whose name no dependency file holds" awkward "$generator" "$name"
+  done
+done
 
 report "CMake package check"

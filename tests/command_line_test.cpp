@@ -103,5 +103,71 @@ TEST(ParseCommandLine, AfterDashesEveryArgumentIsAFile) {
     }
 }
 
+// -MD, -MF and -MT: which dependency file a command writes and the target
+// it names, and the commands that cannot have one.
+TEST(DepfileOptions, NameTheFileAndTheTarget) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Depfile, Target;
+    } Cases[] = {
+        {{"a.bin", "out.inc"}, "", ""},
+        {{"-MD", "a.bin", "out.inc"}, "out.inc.d", "out.inc"},
+        {{"-f", "c", "-MD", "a.bin", "gen/a.c"}, "gen/a.c.d", "gen/a.c"},
+        {{"-MF", "deps/x.d", "a.bin", "out.inc"}, "deps/x.d", "out.inc"},
+        {{"--depfile=x.d", "-MT", "logo", "a.bin", "out.inc"}, "x.d", "logo"},
+        {{"a.bin", "out.inc", "--depfile", "x.d", "--depfile-target=$(OUT)"}, "x.d", "$(OUT)"},
+        // As in GCC, -MF names the file -MD would have put beside the output.
+        {{"-MD", "-MF", "x.d", "a.bin", "out.inc"}, "x.d", "out.inc"},
+        {{"-MT", "t", "-MD", "a.bin", "out.inc"}, "out.inc.d", "t"},
+        {{"-MF", "x.d", "-MT", "all", "a.bin"}, "x.d", "all"},
+        {{"-MF", "x.d", "-MT", "all", "-", "-"}, "x.d", "all"},
+        {{"-r", "-MD", "a.inc", "back.bin"}, "back.bin.d", "back.bin"},
+    };
+    for (const auto& Case : Cases) {
+        const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
+        const std::string What = ::testing::PrintToString(Case.Arguments);
+        EXPECT_EQ(Command.Depfile, Case.Depfile) << What;
+        EXPECT_EQ(Command.DepfileTarget, Case.Target) << What;
+    }
+}
+
+TEST(DepfileOptions, RefusedWithTheReason) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Complaint;
+    } Cases[] = {
+        {{"-MD", "a.bin"},
+         "-MD puts the dependency file beside the listing, and standard output "
+         "is no file: give -MF FILE and -MT TARGET"},
+        {{"-MD", "a.bin", "-"}, "-MD puts the dependency file beside the listing"},
+        {{"-MF", "x.d", "a.bin"},
+         "the dependency file's rule needs a target, and standard output "
+         "has no name: give one with -MT TARGET"},
+        {{"-r", "--depfile=x.d", "a.inc"}, "the dependency file's rule needs a target"},
+        {{"-MT", "t", "a.bin", "out.inc"},
+         "-MT names the target of a dependency file: ask for one with -MD or -MF"},
+        {{"--depfile-target", "t", "a.bin", "out.inc"}, "--depfile-target names the target"},
+        {{"--info", "-MD", "a.bin"},
+         "-MD writes the dependency file of what is written; --info writes nothing"},
+        {{"--check", "-MF", "x.d", "out.inc", "a.bin"},
+         "-MF writes the dependency file of what "
+         "is written; --check writes nothing"},
+        {{"-MF", "", "a.bin", "out.inc"}, "-MF: the name is empty"},
+        {{"--depfile-target=", "-MD", "a.bin", "out.inc"}, "--depfile-target: the name is empty"},
+        {{"-MF", "-", "a.bin", "out.inc"}, "-MF names a file, not standard output"},
+        {{"a.bin", "out.inc", "-MF"}, "-MF needs a value"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string What = ::testing::PrintToString(Case.Arguments);
+        try {
+            ParseCommandLine(Case.Arguments, std::nullopt);
+            ADD_FAILURE() << What << ": accepted";
+        } catch (const EUsageError& Error) {
+            EXPECT_EQ(std::string(Error.what()).rfind(Case.Complaint, 0), 0u)
+                << What << ": " << Error.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace dblist::test
