@@ -2,6 +2,7 @@
 
 #include "ByteParsers.h"
 #include "ReaderWords.h"
+#include "WrittenLines.h"
 
 namespace dblist {
 using namespace reading;
@@ -46,6 +47,11 @@ class TDbReader final : public TFormatReader {
             Fault(Start, "a line 'DB 0FFh,...'");
     }
 
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        static constexpr TWrittenLine Written[] = {{"DB ", TWrittenEntries::SuffixHBytes}};
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Written, Bytes, lines) : 0;
+    }
+
   private:
     void CheckEnded(std::int64_t) override {}
     TPhase Phase = TPhase::Data;
@@ -60,6 +66,8 @@ struct TModuleDialect {
     bool ColonLabels;
     // "NAME DB ..." begins the data, as well as "NAME:" alone.
     bool DataOnNamedLine;
+    // The data's lines as the module writes them, the most first.
+    TWrittenLine Written[2];
     // The refusal of a line amid the data that holds none.
     std::string_view DataLine;
     // The refusal of a text that ends before its data.
@@ -70,6 +78,7 @@ constexpr TModuleDialect NasmDialect{
     .Spelling = TNumberSpelling::Prefix0x,
     .ColonLabels = true,
     .DataOnNamedLine = false,
+    .Written = {{"dq ", TWrittenEntries::PrefixQuads}, {"db ", TWrittenEntries::PrefixBytes}},
     .DataLine = "a line 'db 0xFF,...' or 'dq 0x0706050403020100,...'",
     .NoData = "the data's label 'NAME:' (the text ends without it)",
 };
@@ -78,6 +87,7 @@ constexpr TModuleDialect MasmDialect{
     .Spelling = TNumberSpelling::SuffixH,
     .ColonLabels = false,
     .DataOnNamedLine = true,
+    .Written = {{"DQ ", TWrittenEntries::SuffixHQuads}, {"DB ", TWrittenEntries::SuffixHBytes}},
     .DataLine = "a line 'DB 0FFh,...' or 'DQ 00706050403020100h,...'",
     .NoData = "the data's line 'NAME DQ ...' (the text ends without it)",
 };
@@ -120,6 +130,9 @@ class TModuleReader final : public TFormatReader {
             StatedNumber(line, Next, Length);
             Stated(First, Length, number, Start + 1);
         }
+    }
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Dialect.Written, Bytes, lines) : 0;
     }
 
   private:
@@ -199,6 +212,11 @@ class TGasReader final : public TFormatReader {
             Stated(LengthLabel, Length, number, Start + 1);
             LengthLabel.clear();
         }
+    }
+
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        static constexpr TWrittenLine Written[] = {{"\t.ascii \"", TWrittenEntries::OctalEscapes}};
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Written, Bytes, lines) : 0;
     }
 
   private:

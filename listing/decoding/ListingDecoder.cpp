@@ -84,9 +84,14 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
     auto Bytes = std::make_unique<TDecodedBytes>(sink);
     const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, *Bytes);
     try {
-        std::string_view Line;
-        while (Lines.Next(Line))
+        for (std::string_view Line;;) {
+            std::int64_t Written = 0;
+            const std::size_t Taken = Reader->WrittenData(Lines.Buffered(), Written);
+            Lines.Skip(Taken, Written);
+            if (!Lines.Next(Line))
+                break;
             Reader->Line(Line, Lines.LineNumber());
+        }
         Reader->End(Lines.LineNumber());
     } catch (const TDataFault& Fault) {
         Refuse(listingName, Fault.Line != 0 ? Fault.Line : Lines.LineNumber(), Fault.Column,
