@@ -76,7 +76,7 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
                               "this text shows no format dblist-cli writes; name it with -f",
                               listingName + ":1:1");
     }
-    if (*format == TOutputFormat::Object)
+    if (!FormatRow(*format).ReadBack)
         throw EInOutError(ErrorInvalidNumericInput,
                           "an object file is not read back here; objcopy -O binary -j .rodata "
                           "gives its data",
