@@ -24,11 +24,7 @@ class TFormatReader {
     // data alone, where each is spelt exactly as dblist writes it, all at
     // once (WrittenLines.h); returns the characters taken, and adds the
     // lines to lines. None where the reader is not amid its data.
-    virtual std::size_t WrittenData(std::string_view text, std::int64_t& lines) {
-        (void)text;
-        (void)lines;
-        return 0;
-    }
+    virtual std::size_t WrittenData(std::string_view, std::int64_t&) { return 0; }
     // The text has ended: raises TDataFault when the data is incomplete or
     // its stated length disagrees with it, and drops an empty source's
     // placeholder byte.

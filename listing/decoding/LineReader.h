@@ -26,8 +26,8 @@ class TLineReader {
     std::string_view Ahead();
     // The text read but not yet taken, without reading on.
     std::string_view Buffered() const { return {Buffer.data() + Begin, End - Begin}; }
-    // Takes the first chars of Buffered(), which are lines whole lines with
-    // their breaks, read by the caller.
+    // Takes the first chars of Buffered(), lines read by the caller whole
+    // with their breaks.
     void Skip(std::size_t chars, std::int64_t lines) {
         Begin += chars;
         Line += lines;
