@@ -276,7 +276,7 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
         !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
-    if (Choice.Format == TOutputFormat::Object)
+    if (!FormatRow(Choice.Format).ReadBack)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
     command.Source = files[0];
     if (files.size() == 2 && files[1] != "-")
@@ -289,8 +289,9 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
 void CheckCommandFiles(TCommandLine& command, const std::vector<std::string>& files) {
     if (files.size() != 2)
         throw EUsageError("--check takes a listing and its source");
-    if (command.Format.Format == TOutputFormat::Object)
-        throw EUsageError("--check compares text; -f object writes none");
+    if (!FormatRow(command.Format.Format).ReadBack)
+        throw EUsageError("--check compares text; -f " +
+                          std::string(FormatName(command.Format.Format)) + " writes none");
     if (files[1] == "-" || files[0] == "-")
         throw EUsageError("--check reads files: give the listing and the source by name");
     command.Listing = files[0];

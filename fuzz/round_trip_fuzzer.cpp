@@ -101,10 +101,10 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
     const std::uint8_t Columns = input.Byte(), Flags = input.Byte(), Power = input.Byte();
     TListingOptions Options;
     TFormatChoice& Choice = Options.Format;
-    // The formats that write text: every row but those without lines.
+    // The formats whose text is read back.
     std::vector<const TFormatRow*> Texts;
     for (const TFormatRow& Row : FormatRows())
-        if (Row.DefaultColumns != 0)
+        if (Row.ReadBack)
             Texts.push_back(&Row);
     const TFormatRow& Row = *Texts[formatByte % Texts.size()];
     Choice.Format = Row.Format;

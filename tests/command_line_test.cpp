@@ -1,6 +1,7 @@
 // What dblist-cli makes of its arguments: the format and its options, read
 // in any order, and every combination it refuses, with the reason.
 #include "CommandLine.h"
+#include "FormatTable.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,28 @@ TEST(CommandLine, RefusedFormatOptions) {
         } catch (const EUsageError& Error) {
             EXPECT_NE(std::string(Error.what()).find(Case.Complaint), std::string::npos)
                 << Error.what();
+        }
+    }
+}
+
+// -r and --check take the formats whose row says their text is read back,
+// and refuse the others.
+TEST(CommandLine, RevertAndCheckTakeTheFormatsReadBack) {
+    for (const TFormatRow& Row : FormatRows()) {
+        const std::string Name(Row.Name);
+        for (const std::vector<std::string>& Arguments :
+             {std::vector<std::string>{"-r", "-f", Name, "a.txt"},
+              std::vector<std::string>{"--check", "-f", Name, "a.txt", "a.bin"}}) {
+            try {
+                const TCommandLine Command = ParseCommandLine(Arguments, std::nullopt);
+                EXPECT_TRUE(Row.ReadBack) << "taken: " << ::testing::PrintToString(Arguments);
+                EXPECT_EQ(Command.Format.Format, Row.Format) << Name;
+            } catch (const EUsageError& Error) {
+                EXPECT_FALSE(Row.ReadBack)
+                    << Arguments[0] << " -f " << Name << ": " << Error.what();
+                EXPECT_NE(std::string(Error.what()).find("text"), std::string::npos)
+                    << Error.what();
+            }
         }
     }
 }

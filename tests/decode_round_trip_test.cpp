@@ -40,10 +40,10 @@ struct TWrittenForm {
 // defaults, the most), with its own options.
 std::vector<TWrittenForm> WrittenForms() {
     std::vector<TWrittenForm> Forms;
-    // Every format that writes lines of text: the object has none.
+    // Every format whose text is read back.
     for (const TFormatRow& Row : FormatRows())
         for (const std::size_t Columns : {1, 7, 8, 10, 16, 64, 256}) {
-            if (Row.DefaultColumns == 0)
+            if (!Row.ReadBack)
                 break;
             const TOutputFormat Format = Row.Format;
             TFormatChoice Choice{Format, static_cast<std::size_t>(Columns)};

@@ -37,6 +37,15 @@ class TDecodedBytes {
         for (int Byte = 0; Byte < 8; ++Byte)
             Buffer[Used++] = static_cast<std::uint8_t>(value >> (8 * Byte));
     }
+    // Room for count bytes (at most a quarter of the buffer) written in
+    // place, which only Commit keeps: a line read at once is taken back
+    // whole when it turns out to be one to read with care.
+    std::uint8_t* Room(std::size_t count) {
+        if (sizeof Buffer - Used < count)
+            Flush();
+        return Buffer + Used;
+    }
+    void Commit(std::size_t count) { Used += count; }
     std::int64_t Count() const { return Flushed + static_cast<std::int64_t>(Used); }
     // Takes back the one byte an empty source's module holds, which is no
     // data: possible only while it is still held here.

@@ -76,7 +76,7 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
                               "this text shows no format dblist-cli writes; name it with -f",
                               listingName + ":1:1");
     }
-    if (*format == TOutputFormat::Object)
+    if (!FormatRow(*format).ReadBack)
         throw EInOutError(ErrorInvalidNumericInput,
                           "an object file is not read back here; objcopy -O binary -j .rodata "
                           "gives its data",
@@ -84,9 +84,14 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
     auto Bytes = std::make_unique<TDecodedBytes>(sink);
     const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, *Bytes);
     try {
-        std::string_view Line;
-        while (Lines.Next(Line))
+        for (std::string_view Line;;) {
+            std::int64_t Written = 0;
+            const std::size_t Taken = Reader->WrittenData(Lines.Buffered(), Written);
+            Lines.Skip(Taken, Written);
+            if (!Lines.Next(Line))
+                break;
             Reader->Line(Line, Lines.LineNumber());
+        }
         Reader->End(Lines.LineNumber());
     } catch (const TDataFault& Fault) {
         Refuse(listingName, Fault.Line != 0 ? Fault.Line : Lines.LineNumber(), Fault.Column,

@@ -59,6 +59,9 @@ struct TFormatRow {
     // too long for the format's readers; nullptr where no line is.
     std::optional<std::string> (*WhyLinesTooLong)(const TFormatChoice& choice,
                                                   std::string_view name);
+    // Its listing is text, which -r reads back into the bytes and --check
+    // compares with what the options write; an object file is none.
+    bool ReadBack;
     // The format's text for the inputs.
     TListingFormat (*Build)(const TFormatInputs& inputs);
 };
