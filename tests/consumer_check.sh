@@ -65,10 +65,11 @@ fi
 
 # The build reads the dependency file dblist-cli wrote beside the listing:
 # an input added to its rule, newer than the listing, makes it stale. Meson's
-# Ninja keeps the rule in its log instead, which names the file.
+# Ninja keeps the rule in its log instead, which names the file (read whole:
+# grep -q would leave Ninja writing to a closed pipe).
 if [ "$builder" = meson ]; then
   check "Ninja took in the rule of the listing's dependency file" \
-    eval 'ninja -C "$out" -t deps payload.inc | grep -qxF "    $payload"'
+    eval 'ninja -C "$out" -t deps payload.inc >"$work/deps" && grep -qxF "    $payload" "$work/deps"'
 else
   # Touched until the clock, however coarse, makes it newer than the listing.
   until [ "$work/extra.bin" -nt "$out/payload.inc" ]; do touch "$work/extra.bin"; done
