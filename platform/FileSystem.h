@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dblist {
 
@@ -81,6 +82,17 @@ class TOutputFile {
     virtual void Close() = 0;
 };
 
+// What an entry of a folder holds. A link counts as what it leads to, but
+// for a folder: a link to one is told apart, so that a walk can refuse it
+// rather than loop. A device, pipe, socket or a link that leads nowhere is
+// Other.
+enum class TEntryKind { File, Folder, LinkToFolder, Other };
+
+struct TFolderEntry {
+    std::string Name;
+    TEntryKind Kind = TEntryKind::Other;
+};
+
 class TFileSystem {
   public:
     virtual ~TFileSystem() = default;
@@ -109,6 +121,9 @@ class TFileSystem {
     // test's) writes in place unless it says otherwise.
     virtual std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path);
     virtual void Remove(const std::string& path) = 0;
+    // The entries of the folder at path, without "." and "..", in whatever
+    // order the system gives them.
+    virtual std::vector<TFolderEntry> ListFolder(const std::string& path) = 0;
     // The process's standard output, written as it is and never truncated.
     virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;
     // The process's standard input, read as a stream of unknown size and left

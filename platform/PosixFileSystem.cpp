@@ -300,6 +300,10 @@ class TPosixFileSystem final : public TFileSystem {
             RaiseFromErrno(path);
     }
 
+    std::vector<TFolderEntry> ListFolder(const std::string& path) override {
+        return ListHostFolder(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TPosixOutputFile>(STDOUT_FILENO, StandardOutputName, false);
     }

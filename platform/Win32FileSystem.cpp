@@ -263,6 +263,10 @@ class TWin32FileSystem final : public TFileSystem {
             RaiseLastError(path);
     }
 
+    std::vector<TFolderEntry> ListFolder(const std::string& path) override {
+        return ListHostFolder(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TWin32OutputFile>(::GetStdHandle(STD_OUTPUT_HANDLE),
                                                   StandardOutputName, false);

@@ -198,6 +198,11 @@ void TFakeFileSystem::Remove(const std::string& path) {
         Files->Remove(path);
 }
 
+std::vector<TFolderEntry> TFakeFileSystem::ListFolder(const std::string& path) {
+    FailIf(TStep::ListFolder, path);
+    return Files != nullptr ? Files->ListFolder(path) : FolderEntries;
+}
+
 // A held read waits this long at most.
 constexpr std::chrono::minutes GateTimeout{1};
 
