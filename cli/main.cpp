@@ -156,6 +156,10 @@ int main(int argc, char** argv) {
         case TCommandLine::TAction::Convert:
             Convert(Command);
             break;
+        case TCommandLine::TAction::Table:
+            EndOnInterruption();
+            WriteTableFiles(Command);
+            break;
         case TCommandLine::TAction::Revert:
             EndOnInterruption();
             RevertListing(Command);

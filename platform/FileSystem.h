@@ -142,6 +142,14 @@ TFileSystem& HostFileSystem();
 // separator, or the whole path when it has none.
 std::string ExtractFileName(const std::string& path);
 
+// Whether c ends a name in a path by the host's rule: '/', and on Windows
+// '\\' too.
+bool IsPathSeparator(char c);
+// True for a path that does not depend on the current folder.
+bool IsAbsolutePath(const std::string& path);
+// The process's current folder; raises EInOutError.
+std::string CurrentFolder();
+
 // Where a replacement of the listing at listingPath is written until it takes
 // the listing's place: "NAME.dblist-part" beside it, for a listing named
 // NAME. A name too long for that keeps its start and gains a digest of the

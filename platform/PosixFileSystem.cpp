@@ -327,4 +327,23 @@ std::string ExtractFileName(const std::string& path) {
     return Slash == std::string::npos ? path : path.substr(Slash + 1);
 }
 
+bool IsPathSeparator(char c) {
+    return c == '/';
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string CurrentFolder() {
+    std::string Folder(256, '\0');
+    while (::getcwd(Folder.data(), Folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            detail::RaiseFromErrno(".");
+        Folder.resize(Folder.size() * 2);
+    }
+    Folder.resize(std::strlen(Folder.c_str()));
+    return Folder;
+}
+
 } // namespace dblist
