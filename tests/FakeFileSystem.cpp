@@ -181,6 +181,12 @@ std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& pat
                   path);
 }
 
+std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListingReplacement(const std::string& path) {
+    if (Files != nullptr && ReplacesThrough)
+        return Listed(Files->OpenListingReplacement(path), path);
+    return TFileSystem::OpenListingReplacement(path);
+}
+
 std::unique_ptr<TOutputFile> TFakeFileSystem::StandardOutput() {
     return Files != nullptr ? Listed(Files->StandardOutput(), StandardOutputName)
                             : OpenListing("-");

@@ -65,6 +65,9 @@ class TFakeFileSystem final : public TFileSystem {
     // Counted on the thread that converts; a test may look from another.
     std::atomic<int> ReadCalls{0};
     std::vector<std::string> Removed;
+    // Over another file system, OpenListingReplacement is that one's, so
+    // that a listing is replaced whole; otherwise it writes in place.
+    bool ReplacesThrough = false;
     // What ListFolder hands back in memory, for every folder.
     std::vector<TFolderEntry> FolderEntries;
 
@@ -72,6 +75,7 @@ class TFakeFileSystem final : public TFileSystem {
     bool DirectoryExists(const std::string& path) override;
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
     std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
+    std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path) override;
     std::unique_ptr<TOutputFile> StandardOutput() override;
     void Remove(const std::string& path) override;
     std::vector<TFolderEntry> ListFolder(const std::string& path) override;
