@@ -92,22 +92,26 @@ std::vector<std::string> WriteTable(TFileSystem& files, const std::vector<std::s
     const TTableLayout Layout = TableLayoutOf(Sources.Files, Alignment == 0 ? 1 : Alignment);
     const TTableText Table{options.Name, Sources.Files, Layout, Symbols, options.Output};
 
+    // The output is the replacement an interruption abandons (one is guarded
+    // at a time); the header takes its place before it, so that the table
+    // is in place only once both are, and an interruption between the two
+    // never ends the program with success.
     const std::unique_ptr<TOutputFile> Output = files.OpenListingReplacement(options.Output);
     RefuseReadFile(Sources.Files, *Output, options.Output);
-    const std::unique_ptr<TOutputFile> HeaderFile = files.OpenListingReplacement(Header);
-    RefuseReadFile(Sources.Files, *HeaderFile, Header);
-    if (HeaderFile->Identity() == Output->Identity())
-        throw EInOutError(ErrorSharingViolation, "The header and the table are the same file",
-                          Header);
     TTableOutput Text(*Output);
     if (Target != nullptr)
         WriteTableObject(files, Table, *Target, Text);
     else
         WriteTableCSource(files, Table, options.Format.ColumnsOrDefault(), Text);
+    const std::unique_ptr<TOutputFile> HeaderFile = files.OpenListingReplacement(Header);
+    RefuseReadFile(Sources.Files, *HeaderFile, Header);
+    if (HeaderFile->Identity() == Output->Identity())
+        throw EInOutError(ErrorSharingViolation, "The header and the table are the same file",
+                          Header);
     const std::string HeaderText = TableHeaderText(options.Name, Layout, Symbols);
     HeaderFile->Write({HeaderText.data(), HeaderText.size()});
-    Output->Close();
     HeaderFile->Close();
+    Output->Close();
     return Sources.Read;
 }
 
