@@ -26,7 +26,11 @@ static inline const struct NAME_entry *NAME_find(const char *path, size_t length
         else
             high = middle;
     }
+#if defined(__cplusplus) && __cplusplus >= 201103L
+    return nullptr;
+#else
     return NULL;
+#endif
 }
 
 /* The entry's path, with a NUL after its path_len bytes. */
