@@ -29,8 +29,8 @@ constexpr char UsageBeforeFormats[] =
     "names one. --check exits 0 when LISTING is what the options write of\n"
     "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
     "--table writes the files SOURCE names, and every file beneath a folder it\n"
-    "names, as one table sorted by path, in C (-f c, the default) or an object\n"
-    "(-f object), and a header that declares it and NAME_find(path, length).\n"
+    "names, as one table sorted by path, in C (-f c, the default), GNU as (-f gas)\n"
+    "or an object (-f object), and a header that declares it and NAME_find().\n"
     "\n";
 
 constexpr char UsageAfterFormats[] =
@@ -323,8 +323,8 @@ void CheckTableCommand(TCommandLine& command, std::vector<std::string> files) {
     if (Choice.Format == TOutputFormat::Object && Choice.Columns != 0)
         throw EUsageError("-c sets the bytes of a line of text; -f object writes no lines");
     if (Choice.Format != TOutputFormat::Object && !command.Target.empty())
-        throw EUsageError("--target names the machine of an object (-f object); -f c writes "
-                          "text");
+        throw EUsageError("--target names the machine of an object (-f object); -f " +
+                          std::string(FormatName(Choice.Format)) + " writes text");
     if (Choice.Format == TOutputFormat::Object)
         if (const std::optional<std::string> Why =
                 FormatRow(Choice.Format).WhyNotTarget(command.Target))

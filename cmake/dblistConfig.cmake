@@ -54,13 +54,14 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # default dblist/<target>/<NAME or SOURCE's file name>.o (.obj for Windows).
 #
 # dblist_add_table(<output> NAME <name> FOLDER <folder> [ROOT <folder>]
-#                  [HEADER <file>] [FORMAT c|object] [COLUMNS <n>] [ALIGN <n>]
+#                  [HEADER <file>] [FORMAT c|gas|object] [COLUMNS <n>] [ALIGN <n>]
 #                  [TARGET <machine>])
 #
 # Writes every file beneath FOLDER as the table NAME (dblist-cli --table):
-# <output> is a C source (FORMAT c, the default) or an object (FORMAT
-# object, for the machine dblist_add_object() finds unless TARGET names
-# one), to add to a target's sources; HEADER (by default <output> with .h)
+# <output> is a C source (FORMAT c, the default), a GNU as module (FORMAT
+# gas, for ELF targets) or an object (FORMAT object, for the machine
+# dblist_add_object() finds unless TARGET names one), to add to a target's
+# sources; HEADER (by default <output> with .h)
 # declares NAME_entries, NAME_count, NAME_data and NAME_find(path, length).
 # Paths start from ROOT, by default FOLDER. Relative paths: FOLDER and ROOT
 # from the current source folder, <output> and HEADER in the current binary

@@ -86,7 +86,7 @@ refusals=(
   "dblist_add_object(program)                                     | SOURCE <file> is required"
   "dblist_add_object(program $data COLUMNS 4)                     | unknown arguments: COLUMNS;4"
   "dblist_add_table(t.c NAME int $folder)                         | --table: 'int' is a keyword"
-  "dblist_add_table(t.c NAME t $folder FORMAT gas)                | -f gas writes one file's module"
+  "dblist_add_table(t.c NAME t $folder FORMAT masm)               | -f masm writes one file's module"
   "dblist_add_table(t.o NAME t $folder FORMAT object COLUMNS 4)   | -f object writes no lines"
   "dblist_add_table(t.c $folder)                                  | NAME is required"
   "dblist_add_table(t.c NAME t FOLDER \${CMAKE_BINARY_DIR}/none)  | is not a folder"

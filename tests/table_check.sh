@@ -70,20 +70,25 @@ table() {
   local output
   output=$out/res.c
   [ "$format" = object ] && output=$out/res.o
+  [ "$format" = gas ] && output=$out/res.s
   "$cli" --table res -f "$format" "$@" -o "$output" "$folder" 2>"$out/cli.log" ||
     { cat "$out/cli.log"; return 1; }
 }
 
 strict_c="-std=c99 -Wall -Wextra -Werror -pedantic"
 strict_cxx="-std=c++11 -Wall -Wextra -Werror -pedantic -Wold-style-cast"
-# A program from the table in $1 (res.c or res.o), with the compilers
-# given: the table's C source built by $2, the program by $3.
+# A program from the table in $1 (res.c, res.s or res.o), with the
+# compilers given: the table's C source or module built by $2, the program
+# by $3.
 program() {
   local out=$1 table_cc=$2 program_cc=$3 defines=$4
   local table_object=$out/res.o
   if [ -f "$out/res.c" ]; then
     table_object=$out/res.c.o
     $table_cc -c "$out/res.c" -o "$table_object" 2>"$out/build.log" || { cat "$out/build.log"; return 1; }
+  elif [ -f "$out/res.s" ]; then
+    table_object=$out/res.s.o
+    $table_cc "$out/res.s" -o "$table_object" 2>"$out/build.log" || { cat "$out/build.log"; return 1; }
   fi
   $program_cc $defines -I "$out" -c "$here/table/lookup.c" -o "$out/lookup.o" \
     2>"$out/build.log" || { cat "$out/build.log"; return 1; }
@@ -91,13 +96,15 @@ program() {
     2>"$out/build.log" || { cat "$out/build.log"; return 1; }
 }
 
-# On this machine: the C source as C and as C++, the object, each with a
-# program in C and in C++.
+# On this machine: the C source as C and as C++, the GNU as module and the
+# object, each with a program in C and in C++.
 # folder | format | table's compiler      | program's compiler     | defines
 cases=(
   "c-c     | c      | cc $strict_c           | cc $strict_c           | -DFIXTURE_NAMES"
   "c-cxx   | c      | c++ -x c++ $strict_cxx | c++ -x c++ $strict_cxx | -DFIXTURE_NAMES"
   "mixed   | c      | cc $strict_c           | c++ -x c++ $strict_cxx | -DFIXTURE_NAMES"
+  "s-c     | gas    | as                     | cc $strict_c           | -DFIXTURE_NAMES -DOBJECT_SYMBOLS"
+  "s-cxx   | gas    | as                     | c++ -x c++ $strict_cxx | -DFIXTURE_NAMES"
   "o-c     | object | -                      | cc $strict_c           | -DFIXTURE_NAMES -DOBJECT_SYMBOLS"
   "o-cxx   | object | -                      | c++ -x c++ $strict_cxx | -DFIXTURE_NAMES"
 )
@@ -113,23 +120,28 @@ done
 check "the object defines each file's symbol with its size" \
   sh -c "nm -S --defined-only o-c/res.o | grep -q ' 0000000000000005 R res_a_b_txt_2$'"
 
-# Other machines: aarch64 linked statically, run under qemu; Windows x86-64
-# with MinGW under Wine.
-if have aarch64-linux-gnu-gcc && have qemu-aarch64-static; then
-  for format in c object; do
-    name=aarch64-$format
+# Other machines, linked statically and run under qemu: aarch64, and
+# big-endian MIPS, whose entries' numbers are stored the other way round.
+for machine in aarch64-linux-gnu:aarch64 mips-linux-gnu:mips; do
+  IFS=: read -r triple qemu <<<"$machine"
+  if ! have "$triple-gcc" || ! have "qemu-$qemu-static"; then
+    echo "SKIPPED: $triple ($triple-gcc or qemu-$qemu-static missing)"
+    continue
+  fi
+  for format in c gas object; do
+    name=$triple-$format
     options=()
-    [ "$format" = object ] && options=(--target aarch64-linux-gnu)
+    [ "$format" = object ] && options=(--target "$triple")
     check "$name: the table is written" table "$format" assets "$name" "${options[@]}"
-    LINK=aarch64-linux-gnu-gcc LINK_FLAGS=-static check "$name: the program builds" \
-      program "$name" "aarch64-linux-gnu-gcc $strict_c" "aarch64-linux-gnu-gcc $strict_c" \
-      -DFIXTURE_NAMES
+    table_cc="$triple-gcc $strict_c" defines="-DFIXTURE_NAMES -DOBJECT_SYMBOLS"
+    [ "$format" = c ] && defines=-DFIXTURE_NAMES
+    [ "$format" = gas ] && table_cc="$triple-as"
+    LINK=$triple-gcc LINK_FLAGS=-static check "$name: the program builds" \
+      program "$name" "$table_cc" "$triple-gcc $strict_c" "$defines"
     check "$name: the program under qemu reads each file and path" \
-      matches "$name/lookup" assets qemu-aarch64-static
+      matches "$name/lookup" assets "qemu-$qemu-static"
   done
-else
-  echo "SKIPPED: aarch64 (aarch64-linux-gnu-gcc or qemu-aarch64-static missing)"
-fi
+done
 if have x86_64-w64-mingw32-gcc && [ -x /usr/lib/wine/wine64 ]; then
   export WINEPREFIX=$build/table-wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
   [ -d "$WINEPREFIX" ] || /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
@@ -146,10 +158,11 @@ fi
 
 # An empty folder: no entries, and a table that builds and finds nothing.
 mkdir empty
-for format in c object; do
+for format in c gas object; do
   check "an empty folder's table as $format is written" table "$format" empty "empty-$format"
   check "an empty folder's table as $format builds" \
-    program "empty-$format" "cc $strict_c" "cc $strict_c" ""
+    program "empty-$format" "$([ "$format" = gas ] && echo as || echo "cc $strict_c")" \
+    "cc $strict_c" ""
   check "an empty folder's table as $format has no entries and finds nothing" \
     matches "empty-$format/lookup" empty
 done
@@ -164,12 +177,13 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   fixture "$shm/backward" backward
   check "the two folders list their entries in different orders" \
     bash -c "! cmp -s <(ls -f '$shm/forward') <(ls -f '$shm/backward')"
-  for format in c object; do
+  for format in c gas object; do
     for order in forward backward; do
       check "order-$format: the table of the folder made $order is written" \
         table "$format" "$shm/$order" "$order-$format"
     done
-    for file in res.h "res.$([ "$format" = c ] && echo c || echo o)"; do
+    case $format in c) file=res.c ;; gas) file=res.s ;; *) file=res.o ;; esac
+    for file in res.h "$file"; do
       check "a folder made in another order gives the same $format $file" \
         cmp "forward-$format/$file" "backward-$format/$file"
     done

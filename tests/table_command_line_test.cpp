@@ -27,6 +27,7 @@ TEST(TableCommandLine, Taken) {
          "",
          "inc/t.h"},
         {{"--table", "t", "-o", "t.c", "--", "-f", "--root"}, C, {"-f", "--root"}, "", ""},
+        {{"--table", "t", "-f", "gas", "-c", "8", "-o", "t.s", "x"}, Gas, {"x"}, "", ""},
     };
     for (const auto& Case : Cases) {
         const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
@@ -50,9 +51,9 @@ TEST(TableCommandLine, Refused) {
         std::string Complaint;
     } Cases[] = {
         {With({"-f", "db", "a"}), "-f db lists one file's bytes to include"},
-        {With({"-f", "nasm", "a"}), "-f nasm writes one file's module; a table is written as"},
+        {With({"-f", "nasm", "a"}), "-f nasm writes one file's module; a table, whose lookup"},
         {With({"-f", "masm", "a"}), "-f masm writes one file's module"},
-        {With({"-f", "gas", "a"}), "-f gas writes one file's module"},
+        {With({"-f", "gas", "--target", "x86_64-linux-gnu", "a"}), "-f gas writes text"},
         {With({"--const", "a"}), "a table is always const"},
         {With({"--strings", "a"}), "a table's C is an array"},
         {With({"-n", "x", "a"}), "--table names the table"},

@@ -41,22 +41,19 @@ void RefuseReadFile(const std::vector<TTableFile>& read, TOutputFile& output,
 std::optional<std::string> WhyNoTable(TOutputFormat format) {
     switch (format) {
     case TOutputFormat::C:
+    case TOutputFormat::Gas:
     case TOutputFormat::Object:
         return std::nullopt;
     case TOutputFormat::Db:
         return "-f db lists one file's bytes to include, without names to look up: a table is "
-               "written as -f c or -f object";
+               "written as -f c, -f gas or -f object";
     case TOutputFormat::Nasm:
     case TOutputFormat::Masm:
-    case TOutputFormat::Gas:
         break;
     }
-    return "-f " +
-           std::string(format == TOutputFormat::Nasm   ? "nasm"
-                       : format == TOutputFormat::Masm ? "masm"
-                                                       : "gas") +
-           " writes one file's module; a table is written as -f c or -f object, whose lookup is "
-           "C, and which links with any assembler's objects";
+    return "-f " + std::string(format == TOutputFormat::Nasm ? "nasm" : "masm") +
+           " writes one file's module; a table, whose lookup is C, is written as -f c, -f gas "
+           "or -f object, whose objects link with NASM's and MASM's";
 }
 
 std::string TableHeaderBeside(const std::string& output) {
@@ -101,6 +98,8 @@ std::vector<std::string> WriteTable(TFileSystem& files, const std::vector<std::s
     TTableOutput Text(*Output);
     if (Target != nullptr)
         WriteTableObject(files, Table, *Target, Text);
+    else if (options.Format.Format == TOutputFormat::Gas)
+        WriteTableGas(files, Table, options.Format.ColumnsOrDefault(), Text);
     else
         WriteTableCSource(files, Table, options.Format.ColumnsOrDefault(), Text);
     const std::unique_ptr<TOutputFile> HeaderFile = files.OpenListingReplacement(Header);

@@ -1,6 +1,6 @@
 // Many files as one table that a C or C++ program looks names up in: a C
-// source or an object holding each file, with a header that declares the
-// table and its lookup.
+// source, a GNU as module or an object holding each file, with a header
+// that declares the table and its lookup.
 #pragma once
 
 #include "FileSystem.h"
@@ -15,8 +15,8 @@ namespace dblist {
 struct TTableOptions {
     // The table's C name, which begins every name it defines.
     std::string Name;
-    // c or object, with the bytes to a line of c and the alignment of each
-    // file.
+    // c, gas or object, with the bytes to a line of the text formats and
+    // the alignment of each file.
     TFormatChoice Format;
     // The object's machine; empty for the host's.
     std::string Target;
@@ -28,7 +28,7 @@ struct TTableOptions {
     std::string Header;
 };
 
-// Why format writes no table; nothing for c and object.
+// Why format writes no table; nothing for c, gas and object.
 std::optional<std::string> WhyNoTable(TOutputFormat format);
 
 // The header beside output: its name with ".h" in place of its extension.

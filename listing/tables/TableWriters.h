@@ -43,6 +43,11 @@ class TTableOutput {
 void WriteTableCSource(TFileSystem& files, const TTableText& table, std::size_t columns,
                        TTableOutput& output);
 
+// A module for GNU as on ELF targets that defines the table as the object
+// does, columns bytes to a line.
+void WriteTableGas(TFileSystem& files, const TTableText& table, std::size_t columns,
+                   TTableOutput& output);
+
 // A relocatable object for target that defines the table in one read-only
 // section, without relocations: entries, count, then the data, with each
 // file's name as a symbol in it. Raises EInOutError where the target's
