@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# dblist-cli --table against the compilers and linkers that read it: a
-# folder of nested files (one of 0 bytes, one of 1, a few KiB, a non-ASCII
-# name, two names that make the same C name, a hidden file) as C and as an
-# object, read through its header by a C and a C++ program that write each
-# entry's bytes back, compared with the files, and look paths up; the same
-# on aarch64 under qemu and, with MinGW and Wine, on Windows; an empty
-# folder; the same table whatever order the files were made in; and the
-# inputs it refuses, each with its reason and the output left as it was.
+# dblist-cli --table against the compilers, assemblers and linkers that
+# read it: a folder of nested files (one of 0 bytes, one of 1, a few KiB, a
+# non-ASCII name, two names that make the same C name, a hidden file) as C,
+# as a GNU as module and as an object, read through its header by a C and a
+# C++ program that write each entry's bytes back, compared with the files,
+# and look paths up; the same on aarch64 and big-endian MIPS under qemu
+# and, with MinGW and Wine, on Windows; Mach-O objects held to ELF's and
+# linked by ld64.lld; an empty folder; the same table whatever order the
+# files were made in; the inputs it refuses, each with its reason and the
+# output left as it was; and an interrupted table.
 # Usage: table_check.sh DBLIST-CLI BUILD-FOLDER
 set -uo pipefail
 cli=$1 build=$2
@@ -154,6 +156,37 @@ if have x86_64-w64-mingw32-gcc && [ -x /usr/lib/wine/wine64 ]; then
     matches win64/lookup assets wine_run
 else
   echo "SKIPPED: Windows (x86_64-w64-mingw32-gcc or Wine missing)"
+fi
+
+# Mach-O, which no machine here runs: the section of a table's object
+# holds the bytes of the ELF object's for a machine of the same byte order,
+# each symbol (with Mach-O's '_' first) at the same place, and ld64.lld
+# links a program that reads the table.
+if have clang-14 && have ld64.lld-14 && have llvm-objcopy-14 && have llvm-nm-14; then
+  printf '%s\n' 'extern const unsigned char res_entries[], res_data[];' \
+    'extern const unsigned int res_count;' \
+    'int start(void) { return res_entries[0] + res_data[0] + (int)res_count; }' >bare.c
+  same_section() { # Mach-O object, ELF object
+    llvm-objcopy-14 --dump-section __TEXT,__const="$1.const" "$1" "$1.copy" &&
+      llvm-objcopy-14 --dump-section .rodata="$2.rodata" "$2" "$2.copy" &&
+      cmp -s "$1.const" "$2.rodata" &&
+      cmp -s <(llvm-nm-14 -n "$1" | awk '{ print $1, substr($3, 2) }') \
+        <(llvm-nm-14 -n "$2" | awk '{ print $1, $3 }')
+  }
+  for entry in aarch64-apple-darwin:arm64:aarch64-linux-gnu x86_64-apple-darwin:x86_64:x86_64-linux-gnu; do
+    IFS=: read -r target arch elf <<<"$entry"
+    check "$target: the object is written" table object assets "$target" --target "$target"
+    check "$target: the ELF object to hold it against is written" \
+      table object assets "$target-elf" --target "$elf"
+    check "$target: its section and symbols are the ELF object's" \
+      same_section "$target/res.o" "$target-elf/res.o"
+    check "$target: ld64.lld links a program that reads it" \
+      sh -c "clang-14 --target=$arch-apple-macos11 -O1 -c bare.c -o '$target/bare.o' &&
+        ld64.lld-14 -arch $arch -platform_version macos 11.0 11.0 -e _start \
+          -o '$target/prog' '$target/bare.o' '$target/res.o'"
+  done
+else
+  echo "SKIPPED: Mach-O (clang-14, ld64.lld-14 or LLVM's tools missing)"
 fi
 
 # An empty folder: no entries, and a table that builds and finds nothing.
