@@ -3,7 +3,7 @@
 # against it, with CMake and a generator or with Meson: its two programs,
 # from a folder's table as C and as an object, must print each file of the
 # folder. After one file is edited, one added and one removed, each in
-# turn, a build must print the folder as it is now; a build with nothing
+# turn, a build must print the folder as it then is; a build with nothing
 # changed must have nothing to do.
 # Usage: table_build_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
 set -uo pipefail

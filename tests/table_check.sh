@@ -263,21 +263,28 @@ done
 
 # Interrupted while it writes, a table ends by the signal and leaves the
 # output and the header as they were, with no part of either beside them.
-# The source is sparse, its C gigabytes long: the signal comes first, and
-# the file size limit keeps the disk whole should it not.
+# strace holds each write a while, so that the signal comes while the
+# output is being written, however busy the machine; the file size limit
+# keeps the disk whole should it not.
 mkdir -p big && truncate -s 1G big/sparse.bin
 interrupted() {
   printf old >old.c && printf old >old.h
-  (ulimit -f 65536 && exec "$cli" --table res -o old.c big) 2>interrupted.log &
-  local writer=$! status
-  until [ -e old.c.dblist-part ] || ! kill -0 "$writer" 2>/dev/null; do sleep 0.01; done
-  kill -TERM "$writer" 2>/dev/null
-  wait "$writer"
+  (ulimit -f 65536 && exec strace -f -qq -o strace.log -e trace=write \
+    -e inject=write:delay_enter=200000 "$cli" --table res -o old.c big) 2>interrupted.log &
+  local tracer=$! writer status
+  until [ -s old.c.dblist-part ] || ! kill -0 "$tracer" 2>/dev/null; do sleep 0.01; done
+  writer=$(pgrep -P "$tracer")
+  [ -n "$writer" ] && kill -TERM "$writer"
+  wait "$tracer"
   status=$?
   [ "$status" -eq 143 ] && [ "$(cat old.c)" = old ] && [ "$(cat old.h)" = old ] &&
     ! ls ./*.dblist-part >/dev/null 2>&1 ||
     { echo "status $status: $(cat interrupted.log)"; ls; return 1; }
 }
-check "an interrupted table leaves its output and header as they were" interrupted
+if have strace; then
+  check "an interrupted table leaves its output and header as they were" interrupted
+else
+  echo "SKIPPED: an interrupted table (strace missing)"
+fi
 
 report table_check
