@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "FormatTable.h"
 #include "LineFormatter.h"
+#include "Table.h"
 
 #include <charconv>
 
@@ -16,6 +17,7 @@ constexpr char UsageBeforeFormats[] =
     "       dblist-cli --info [OPTIONS] SOURCE\n"
     "       dblist-cli -r [-f FORMAT] LISTING [OUTPUT]\n"
     "       dblist-cli --check [OPTIONS] LISTING SOURCE\n"
+    "       dblist-cli --table NAME [OPTIONS] -o OUTPUT SOURCE...\n"
     "       dblist-cli --help | --version\n"
     "\n"
     "Writes SOURCE as assembler or C source to LISTING (created or replaced),\n"
@@ -27,6 +29,9 @@ constexpr char UsageBeforeFormats[] =
     "holds to OUTPUT or standard output, in the format its text shows unless -f\n"
     "names one. --check exits 0 when LISTING is what the options write of\n"
     "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
+    "--table writes the files SOURCE names, and every file beneath a folder it\n"
+    "names, as one table sorted by path, in C (-f c, the default), GNU as (-f gas)\n"
+    "or an object (-f object), and a header that declares it and NAME_find().\n"
     "\n";
 
 constexpr char UsageAfterFormats[] =
@@ -52,6 +57,11 @@ constexpr char UsageAfterFormats[] =
     "  -MF, --depfile FILE  ... write the rule to FILE\n"
     "  -MT, --depfile-target TARGET\n"
     "                       the rule's target (by default LISTING)\n"
+    "      --table NAME     write a table named NAME (its C names begin NAME_)\n"
+    "  -o, --output FILE    the table's C source or object\n"
+    "      --root DIR       the folder the table's paths start from (default: the\n"
+    "                       one folder given, else the current folder)\n"
+    "      --header FILE    the table's header (default: OUTPUT with .h)\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, gives the header's date and time in seconds\n"
     "since 1970, written in UTC the same way everywhere, for reproducible builds.\n"
@@ -126,7 +136,11 @@ enum class TValueOption {
     Align,
     Target,
     Depfile,
-    DepfileTarget
+    DepfileTarget,
+    Table,
+    Output,
+    Root,
+    Header
 };
 
 TValueOption ValueOption(const std::string& name) {
@@ -143,6 +157,10 @@ TValueOption ValueOption(const std::string& name) {
         {nullptr, "--target", TValueOption::Target},
         {"-MF", "--depfile", TValueOption::Depfile},
         {"-MT", "--depfile-target", TValueOption::DepfileTarget},
+        {nullptr, "--table", TValueOption::Table},
+        {"-o", "--output", TValueOption::Output},
+        {nullptr, "--root", TValueOption::Root},
+        {nullptr, "--header", TValueOption::Header},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -212,6 +230,20 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         (option == TValueOption::Depfile ? command.Depfile : command.DepfileTarget) = value;
         if (names.Depfile.empty())
             names.Depfile = name;
+        break;
+    case TValueOption::Table:
+        if (value.empty())
+            throw EUsageError(name + ": the name is empty");
+        command.TableName = value;
+        break;
+    case TValueOption::Output:
+    case TValueOption::Root:
+    case TValueOption::Header:
+        if (value.empty())
+            throw EUsageError(name + ": the file name is empty");
+        (option == TValueOption::Output ? command.Output
+         : option == TValueOption::Root ? command.Root
+                                        : command.Header) = value;
         break;
     case TValueOption::None:
         break;
@@ -298,9 +330,10 @@ void CheckCommandFiles(TCommandLine& command, const std::vector<std::string>& fi
     command.Source = files[1];
 }
 
-// -MD, -MF and -MT: a dependency file for what a conversion or -r writes,
-// whose rule has a target to name.
-void ResolveDepfile(TCommandLine& command, const TOptionNames& names) {
+// -MD, -MF and -MT: a dependency file for what a conversion, -r or a table
+// writes (written, empty for standard output), whose rule has a target to
+// name.
+void ResolveDepfile(TCommandLine& command, const TOptionNames& names, const std::string& written) {
     if (names.Depfile.empty())
         return;
     if (command.Action == TCommandLine::TAction::Info ||
@@ -312,17 +345,67 @@ void ResolveDepfile(TCommandLine& command, const TOptionNames& names) {
         throw EUsageError(names.Depfile +
                           " names the target of a dependency file: ask for one with -MD or -MF");
     if (command.Depfile.empty()) {
-        if (command.Listing.empty())
+        if (written.empty())
             throw EUsageError("-MD puts the dependency file beside the listing, and standard "
                               "output is no file: give -MF FILE and -MT TARGET");
-        command.Depfile = DepfileBesideListing(command.Listing);
+        command.Depfile = DepfileBesideListing(written);
     }
     if (command.DepfileTarget.empty()) {
-        if (command.Listing.empty())
+        if (written.empty())
             throw EUsageError("the dependency file's rule needs a target, and standard output "
                               "has no name: give one with -MT TARGET");
-        command.DepfileTarget = command.Listing;
+        command.DepfileTarget = written;
     }
+}
+
+// --table: many sources, one output, and of the options those that mean
+// something for a table's files.
+void CheckTableCommand(TCommandLine& command, std::vector<std::string> files) {
+    const TFormatChoice& Choice = command.Format;
+    if (!command.FormatGiven)
+        command.Format.Format = TOutputFormat::C;
+    if (const std::optional<std::string> Why = WhyNoTable(Choice.Format))
+        throw EUsageError(*Why);
+    if (const std::optional<std::string> Why = WhyNotDataName(TOutputFormat::C, command.TableName))
+        throw EUsageError("--table: " + *Why);
+    if (!command.Name.empty())
+        throw EUsageError("-n names one file's data; --table names the table, and each file's "
+                          "name comes from its path");
+    if (command.Offset != 0 || command.Length)
+        throw EUsageError("-s and -l take part of one file; a table holds its files whole");
+    if (Choice.Const)
+        throw EUsageError("--const makes a C array const; a table is always const");
+    if (Choice.Strings)
+        throw EUsageError("--strings writes one file's C as string literals; a table's C is an "
+                          "array");
+    if (Choice.Format == TOutputFormat::Object && Choice.Columns != 0)
+        throw EUsageError("-c sets the bytes of a line of text; -f object writes no lines");
+    if (Choice.Format != TOutputFormat::Object && !command.Target.empty())
+        throw EUsageError("--target names the machine of an object (-f object); -f " +
+                          std::string(FormatName(Choice.Format)) + " writes text");
+    if (Choice.Format == TOutputFormat::Object)
+        if (const std::optional<std::string> Why =
+                FormatRow(Choice.Format).WhyNotTarget(command.Target))
+            throw EUsageError(*Why);
+    if (command.Output.empty())
+        throw EUsageError("--table needs -o OUTPUT, the file to write the table to");
+    if (command.Output == "-")
+        throw EUsageError("-o: a table comes with a header, so it is written to a file, not "
+                          "standard output");
+    const std::string Header =
+        command.Header.empty() ? TableHeaderBeside(command.Output) : command.Header;
+    if (Header == command.Output)
+        throw EUsageError("the header would be " + Header +
+                          ", the output itself: name it with "
+                          "--header");
+    if (files.empty())
+        throw EUsageError("no source file given");
+    for (const std::string& File : files)
+        if (File.empty())
+            throw EUsageError("a source file name is empty");
+        else if (File == "-")
+            throw EUsageError("a table reads files and folders, not standard input");
+    command.Sources = std::move(files);
 }
 
 } // namespace
@@ -379,6 +462,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             throw EUsageError("unknown option '" + Argument + "'");
     }
 
+    if (!Command.TableName.empty() && Command.Action != TCommandLine::TAction::Convert)
+        throw EUsageError("--table writes a table: it takes no other action");
+    if (!Command.TableName.empty()) {
+        Command.Action = TCommandLine::TAction::Table;
+        CheckTableCommand(Command, Files);
+        ResolveDepfile(Command, Names, Command.Output);
+        if (sourceDateEpoch && !sourceDateEpoch->empty())
+            Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
+        return Command;
+    }
+    if (!Command.Output.empty() || !Command.Root.empty() || !Command.Header.empty())
+        throw EUsageError("-o, --root and --header are a table's (--table); a listing is the "
+                          "file after its source");
     const std::size_t Most = Command.Action == TCommandLine::TAction::Info ? 1 : 2;
     if (Files.empty())
         throw EUsageError(Command.Action == TCommandLine::TAction::Revert ||
@@ -405,7 +501,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         }
         CheckFormatOptions(Command, Names);
     }
-    ResolveDepfile(Command, Names);
+    ResolveDepfile(Command, Names, Command.Listing);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

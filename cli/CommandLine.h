@@ -20,8 +20,8 @@ class EUsageError : public std::runtime_error {
 struct TCommandLine {
     // Revert reads the bytes back from the listing Source and writes them to
     // Listing; Check compares the listing Listing with what a conversion of
-    // Source would write.
-    enum class TAction { Convert, Info, Help, Version, Revert, Check };
+    // Source would write; Table writes the table of Sources to Output.
+    enum class TAction { Convert, Info, Help, Version, Revert, Check, Table };
     TAction Action = TAction::Convert;
     std::string Source;
     // Empty for standard output.
@@ -47,6 +47,13 @@ struct TCommandLine {
     // its rule names, the output's path unless -MT gives another.
     std::string Depfile;
     std::string DepfileTarget;
+    // --table: the table's name, its files and folders, and -o, --root and
+    // --header (empty for the defaults).
+    std::string TableName;
+    std::vector<std::string> Sources;
+    std::string Output;
+    std::string Root;
+    std::string Header;
     // The source is standard input ('-').
     bool SourceIsStandardInput() const { return Source == "-"; }
 };

@@ -3,6 +3,7 @@
 #include "EInOutError.h"
 #include "ListingCheck.h"
 #include "ListingDecoder.h"
+#include "Table.h"
 #include "WriteBehindFile.h"
 
 namespace dblist {
@@ -58,6 +59,17 @@ std::optional<std::string> ListingCheckFailure(const TCommandLine& command,
     }
     return command.Listing + ":" + std::to_string(Check.Line) +
            ": the form differs from what these options write";
+}
+
+std::vector<std::string> WriteTableFiles(const TCommandLine& command) {
+    TTableOptions Options;
+    Options.Name = command.TableName;
+    Options.Format = command.Format;
+    Options.Target = command.Target;
+    Options.Root = command.Root;
+    Options.Output = command.Output;
+    Options.Header = command.Header;
+    return WriteTable(HostFileSystem(), command.Sources, Options);
 }
 
 } // namespace dblist

@@ -100,19 +100,23 @@ void Convert(const TCommandLine& command) {
 }
 
 // Runs write, then writes the dependency file the command asks for, naming
-// the source (standard input has no name to name) once the output is
-// complete: a failure leaves the dependency file as it was. Names the rule
-// cannot hold are refused before anything is written.
+// the source (standard input has no name to name) and whatever else write
+// answers it read, once the output is complete: a failure leaves the
+// dependency file as it was. Names the rule cannot hold that are known
+// beforehand are refused before anything is written.
 template <typename TWrite>
 void WriteWithDepfile(const TCommandLine& command, TWrite write) {
     std::vector<std::string> Inputs;
-    if (!command.SourceIsStandardInput())
+    if (!command.SourceIsStandardInput() && !command.Source.empty())
         Inputs.push_back(command.Source);
     if (!command.Depfile.empty())
         CheckDepfileNames(command.DepfileTarget, Inputs);
-    write();
-    if (!command.Depfile.empty())
-        WriteDepfile(HostFileSystem(), command.Depfile, command.DepfileTarget, Inputs);
+    const std::vector<std::string> Read = write();
+    if (command.Depfile.empty())
+        return;
+    Inputs.insert(Inputs.end(), Read.begin(), Read.end());
+    CheckDepfileNames(command.DepfileTarget, Inputs);
+    WriteDepfile(HostFileSystem(), command.Depfile, command.DepfileTarget, Inputs);
 }
 
 // Text for a terminal: control characters, which could move the cursor or
@@ -172,11 +176,21 @@ int main(int argc, char** argv) {
             PrintInfo(Command);
             break;
         case TCommandLine::TAction::Convert:
-            WriteWithDepfile(Command, [&Command] { Convert(Command); });
+            WriteWithDepfile(Command, [&Command] {
+                Convert(Command);
+                return std::vector<std::string>();
+            });
+            break;
+        case TCommandLine::TAction::Table:
+            EndOnInterruption();
+            WriteWithDepfile(Command, [&Command] { return WriteTableFiles(Command); });
             break;
         case TCommandLine::TAction::Revert:
             EndOnInterruption();
-            WriteWithDepfile(Command, [&Command] { RevertListing(Command); });
+            WriteWithDepfile(Command, [&Command] {
+                RevertListing(Command);
+                return std::vector<std::string>();
+            });
             break;
         case TCommandLine::TAction::Check:
             if (const auto Failure = ListingCheckFailure(Command, ListingEnvironment(Command),

@@ -1,8 +1,9 @@
 # The dblist package for CMake projects: the imported executable
 # dblist::dblist-cli; dblist_add_listing(), which writes a file's DB listing,
-# module, C array or object at build time; and dblist_add_object(), which
+# module, C array or object at build time; dblist_add_object(), which
 # writes a file's object for the machine a target is built for and links it
-# into that target.
+# into that target; and dblist_add_table(), which writes a folder's files
+# as one table to look paths up in.
 include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 
 # dblist_add_listing(<listing> SOURCE <file> [FORMAT <format>] [NAME <symbol>]
@@ -52,6 +53,22 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # found, names it for every object of the project.
 # OBJECT is the object's path (relative: in the current binary folder); by
 # default dblist/<target>/<NAME or SOURCE's file name>.o (.obj for Windows).
+#
+# dblist_add_table(<output> NAME <name> FOLDER <folder> [ROOT <folder>]
+#                  [HEADER <file>] [FORMAT c|gas|object] [COLUMNS <n>] [ALIGN <n>]
+#                  [TARGET <machine>])
+#
+# Writes every file beneath FOLDER as the table NAME (dblist-cli --table):
+# <output> is a C source (FORMAT c, the default), a GNU as module (FORMAT
+# gas, for ELF targets) or an object (FORMAT object, for the machine
+# dblist_add_object() finds unless TARGET names one), to add to a target's
+# sources; HEADER (by default <output> with .h)
+# declares NAME_entries, NAME_count, NAME_data and NAME_find(path, length).
+# Paths start from ROOT, by default FOLDER. Relative paths: FOLDER and ROOT
+# from the current source folder, <output> and HEADER in the current binary
+# folder. The table is written again when a file beneath FOLDER changes, is
+# added or is removed (a glob with CONFIGURE_DEPENDS, which each build
+# checks), or dblist-cli changes.
 #
 # In a cross build dblist-cli is the build machine's program, while the
 # toolchain file may confine find_package() to the target's root
@@ -318,4 +335,80 @@ function(dblist_add_object target)
   dblist_add_listing("${object}" SOURCE "${arg_SOURCE}" FORMAT object ${options})
   set_source_files_properties("${object}" PROPERTIES GENERATED TRUE EXTERNAL_OBJECT TRUE)
   target_sources("${target}" PRIVATE "${object}")
+endfunction()
+
+# Runs dblist-cli on an empty folder with the table's options, so that
+# options it refuses stop the configuration rather than the build.
+function(_dblist_check_table_options caller)
+  set(probe "${CMAKE_BINARY_DIR}/CMakeFiles/dblist-table-probe")
+  file(MAKE_DIRECTORY "${probe}/empty")
+  _dblist_cli_path(cli)
+  execute_process(COMMAND "${cli}" ${ARGN} -o "${probe}/table.out" --header "${probe}/table.h"
+                          -- "${probe}/empty"
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    string(REGEX MATCH "^[^\n]*" reason "${errors}")
+    string(REGEX REPLACE "^dblist-cli: " "" reason "${reason}")
+    list(JOIN ARGN " " options)
+    message(FATAL_ERROR "${caller}: dblist-cli refuses ${options}: ${reason}")
+  endif()
+endfunction()
+
+function(dblist_add_table output)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;FOLDER;ROOT;HEADER;FORMAT;COLUMNS;ALIGN;TARGET"
+                        "")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "dblist_add_table: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  foreach(required NAME FOLDER)
+    if(NOT arg_${required})
+      message(FATAL_ERROR "dblist_add_table: ${required} is required")
+    endif()
+  endforeach()
+  if(arg_FORMAT STREQUAL "object" AND NOT DEFINED arg_TARGET)
+    _dblist_compiler_machine(arg_TARGET)
+  endif()
+  cmake_path(ABSOLUTE_PATH output BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+             OUTPUT_VARIABLE output_path)
+  cmake_path(ABSOLUTE_PATH arg_FOLDER BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             OUTPUT_VARIABLE folder)
+  if(NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "dblist_add_table: FOLDER ${folder} is not a folder")
+  endif()
+  set(root "${folder}")
+  if(DEFINED arg_ROOT)
+    cmake_path(ABSOLUTE_PATH arg_ROOT BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               OUTPUT_VARIABLE root)
+  endif()
+  if(DEFINED arg_HEADER)
+    cmake_path(ABSOLUTE_PATH arg_HEADER BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+               OUTPUT_VARIABLE header)
+  else()
+    cmake_path(REPLACE_EXTENSION output_path LAST_ONLY .h OUTPUT_VARIABLE header)
+  endif()
+
+  set(options --table "${arg_NAME}")
+  foreach(option FORMAT COLUMNS ALIGN TARGET)
+    if(DEFINED arg_${option})
+      string(TOLOWER "${option}" name)
+      list(APPEND options "--${name}=${arg_${option}}")
+    endif()
+  endforeach()
+  _dblist_check_table_options("dblist_add_table(${output})" ${options})
+  # The folders too: one gains or loses a file, the build sees its time
+  # change even before the glob is checked again.
+  file(GLOB_RECURSE files LIST_DIRECTORIES true CONFIGURE_DEPENDS "${folder}/*")
+  cmake_path(GET output_path PARENT_PATH output_folder)
+  cmake_path(GET header PARENT_PATH header_folder)
+  add_custom_command(
+    OUTPUT "${output_path}" "${header}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_folder}" "${header_folder}"
+    COMMAND "$<TARGET_FILE:dblist::dblist-cli>" ${options} --root "${root}" --header "${header}"
+            -o "${output_path}" -- "${folder}"
+    DEPENDS "${folder}" ${files} "$<TARGET_FILE:dblist::dblist-cli>"
+    COMMENT "Writing the table ${arg_NAME} of ${arg_FOLDER}"
+    VERBATIM)
+  if(arg_FORMAT STREQUAL "object")
+    set_source_files_properties("${output_path}" PROPERTIES GENERATED TRUE EXTERNAL_OBJECT TRUE)
+  endif()
 endfunction()

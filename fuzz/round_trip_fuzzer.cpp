@@ -70,6 +70,7 @@ class TOneSource final : public TFileSystem {
         return std::make_unique<TMemoryOutput>();
     }
     void Remove(const std::string&) override {}
+    std::vector<TFolderEntry> ListFolder(const std::string&) override { return {}; }
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TMemoryOutput>();
     }

@@ -74,7 +74,7 @@ EOF
     tr -s ' \n' ' ' <"$work/refused.log" | grep -qF -- "$reason" ||
     { cat "$work/refused.log"; return 1; }
 }
-data='SOURCE ${CMAKE_BINARY_DIR}/data.bin'
+data='SOURCE ${CMAKE_BINARY_DIR}/data.bin' folder='FOLDER ${CMAKE_BINARY_DIR}'
 # call                                                          | the reason given
 refusals=(
   "dblist_add_listing(x.inc $data FORMAT bogus)                   | not 'bogus'"
@@ -87,6 +87,11 @@ refusals=(
   "dblist_add_object(nothing $data)                               | no target named nothing"
   "dblist_add_object(program)                                     | SOURCE <file> is required"
   "dblist_add_object(program $data COLUMNS 4)                     | unknown arguments: COLUMNS;4"
+  "dblist_add_table(t.c NAME int $folder)                         | --table: 'int' is a keyword"
+  "dblist_add_table(t.c NAME t $folder FORMAT masm)               | -f masm writes one file's module"
+  "dblist_add_table(t.o NAME t $folder FORMAT object COLUMNS 4)   | -f object writes no lines"
+  "dblist_add_table(t.c $folder)                                  | NAME is required"
+  "dblist_add_table(t.c NAME t FOLDER \${CMAKE_BINARY_DIR}/none)  | is not a folder"
 )
 for case in "${refusals[@]}"; do
   IFS='|' read -r call reason <<<"$case"

@@ -1,6 +1,7 @@
 // C and C++: the data as an array and its length as an unsigned int, laid
 // out as xxd -i lays them out, or as string literals, which compilers read
 // many times faster, compiling alike in both languages.
+#include "CAlignment.h"
 #include "FormatInputs.h"
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
@@ -18,33 +19,6 @@ std::string Defined(const std::string& declaration, bool isConst) {
     return (isConst ? "const " : "") + declaration;
 }
 
-// The alignment in each language's own spelling from C11 and C++11 on;
-// before them GCC's and Clang's attribute or MSVC's, and a compiler that
-// knows none of them is told why it stops.
-std::string AlignedAs(std::size_t alignment) {
-    if (alignment == 0)
-        return std::string();
-    const std::string Bytes = std::to_string(alignment);
-    const std::string Lines[] = {
-        "#if defined(__cplusplus) && __cplusplus >= 201103L",
-        "alignas(" + Bytes + ")",
-        "#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L",
-        "_Alignas(" + Bytes + ")",
-        "#elif defined(__GNUC__)",
-        "__attribute__((aligned(" + Bytes + ")))",
-        "#elif defined(_MSC_VER)",
-        "__declspec(align(" + Bytes + "))",
-        "#else",
-        "#error \"the data is to be aligned to " + Bytes +
-            " bytes: this compiler takes an alignment from C11 or C++11 on\"",
-        "#endif",
-    };
-    std::string Text;
-    for (const std::string& Line : Lines)
-        Text += Line + "\n";
-    return Text;
-}
-
 // C warns of a string past 4095 characters under -pedantic; GCC and Clang
 // are told that it is meant, others ignore the pragma.
 constexpr char LongStringsAllowed[] = "#pragma GCC diagnostic push\n"
@@ -56,7 +30,7 @@ std::string Start(const TFormatInputs& inputs) {
     const std::string Array = "unsigned char " + inputs.DataName + "[]";
     return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
            ExternFirst(Array, Choice.Const) + (Choice.Strings ? LongStringsAllowed : "") +
-           AlignedAs(Choice.Alignment) + Defined(Array, Choice.Const) +
+           CAlignedAs(Choice.Alignment) + Defined(Array, Choice.Const) +
            (Choice.Strings ? " =\n" : " = {\n");
 }
 

@@ -1,5 +1,5 @@
 // A COFF object as MinGW's ld, lld-link and link.exe read it: one .rdata
-// section of data and length, its symbol table and string table after it.
+// section, its symbol table and string table after it.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -55,16 +55,13 @@ class TSymbolTable {
 
 } // namespace
 
-TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& content) {
+TObjectText CoffSectionText(const TObjectTarget& target, const TObjectSection& section) {
     const std::uint64_t DataAt = FileHeaderSize + SectionHeaderSize;
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
-    const std::uint64_t SectionSize = LengthAt + 4;
+    const std::uint64_t SectionSize = section.Size;
     const std::uint64_t SymbolsAt = DataAt + SectionSize;
     const std::string Prefix = target.Underscore ? "_" : "";
 
     TObjectBytes End(false, false);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
     TSymbolTable Symbols(End);
     // The section's symbol and its length, as compilers write them.
     Symbols.Add(".rdata", 0, 1, ClassStatic, 1);
@@ -74,9 +71,9 @@ TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& co
     // program linked /SAFESEH takes it.
     if (target.Machine == 0x014C)
         Symbols.Add("@feat.00", 1, AbsoluteSection, ClassStatic);
-    Symbols.Add(Prefix + content.Name, 0, 1, ClassExternal);
-    Symbols.Add(Prefix + content.Name + "_len", static_cast<std::uint32_t>(LengthAt), 1,
-                ClassExternal);
+    for (const TObjectSymbol& Symbol : section.Symbols)
+        Symbols.Add(Prefix + Symbol.Name, static_cast<std::uint32_t>(Symbol.Value), 1,
+                    ClassExternal);
     Symbols.WriteStrings();
 
     TObjectBytes Out(false, false);
@@ -96,7 +93,7 @@ TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& co
     Out.U32(0); // line numbers
     Out.U16(0);
     Out.U16(0);
-    Out.U32(InitializedData | MemoryRead | AlignmentFlag(ObjectSectionAlignment(content)));
+    Out.U32(InitializedData | MemoryRead | AlignmentFlag(section.Alignment));
     return {Out.Take(), End.Take()};
 }
 

@@ -18,18 +18,6 @@ std::string TargetName(const TObjectTarget& target) {
     return "a " + std::string(target.Name) + " object";
 }
 
-TObjectText ObjectText(const TObjectTarget& target, const TObjectContent& content) {
-    switch (target.Kind) {
-    case TObjectKind::Elf:
-        return ElfObjectText(target, content);
-    case TObjectKind::Coff:
-        return CoffObjectText(target, content);
-    case TObjectKind::MachO:
-        break;
-    }
-    return MachOObjectText(target, content);
-}
-
 // ELF32, COFF and Mach-O give offsets into the file in 32 bits.
 bool HasOffsetsOf32Bits(const TObjectTarget& target) {
     return target.Kind != TObjectKind::Elf || !target.Is64Bit;
