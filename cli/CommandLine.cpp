@@ -192,7 +192,7 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
 std::string SuggestedName(const TCommandLine& command) {
     if (command.SourceIsStandardInput())
         return StandardInputDataName;
-    return DataNameFromFileName(command.Format.Format, ExtractFileName(command.Source));
+    return DataNameFromPath(command.Format.Format, command.Source);
 }
 
 void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
