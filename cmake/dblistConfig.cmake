@@ -167,16 +167,18 @@ function(_dblist_compiler_machine variable)
   set(${variable} "${machine}" PARENT_SCOPE)
 endfunction()
 
-# Runs dblist-cli on an empty file with the options given, so that options
-# it refuses stop the configuration rather than the build.
-function(_dblist_check_options caller)
-  set(probe "${CMAKE_BINARY_DIR}/CMakeFiles/dblist-empty-source")
-  if(NOT EXISTS "${probe}")
-    file(WRITE "${probe}" "")
+# Runs dblist-cli on an empty file of the source's file name, from its
+# folder as the build step runs, with the options given: options it refuses
+# stop the configuration rather than the build, and a refused name is met
+# with the name the build would give.
+function(_dblist_check_options caller file_name)
+  set(folder "${CMAKE_BINARY_DIR}/CMakeFiles/dblist-probe")
+  if(NOT EXISTS "${folder}/${file_name}")
+    file(WRITE "${folder}/${file_name}" "")
   endif()
   _dblist_cli_path(cli)
-  execute_process(COMMAND "${cli}" ${ARGN} --info -- "${probe}" RESULT_VARIABLE result
-                  OUTPUT_QUIET ERROR_VARIABLE errors)
+  execute_process(COMMAND "${cli}" ${ARGN} --info -- "${file_name}" RESULT_VARIABLE result
+                  WORKING_DIRECTORY "${folder}" OUTPUT_QUIET ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     # dblist-cli's first line says what is wrong; the usage follows it.
     string(REGEX MATCH "^[^\n]*" reason "${errors}")
@@ -203,6 +205,11 @@ function(dblist_add_listing listing)
   cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE source)
   cmake_path(GET output PARENT_PATH folder)
+  # Run beside the source on its file name: the symbols dblist-cli makes
+  # from the path as typed are then the file name's, whatever the build
+  # folder.
+  cmake_path(GET source PARENT_PATH source_folder)
+  cmake_path(GET source FILENAME source_name)
 
   set(options)
   foreach(option FORMAT NAME COLUMNS ALIGN OFFSET LENGTH TARGET)
@@ -217,7 +224,7 @@ function(dblist_add_listing listing)
   if(arg_STRINGS)
     list(APPEND options --strings)
   endif()
-  _dblist_check_options("dblist_add_listing(${listing})" ${options})
+  _dblist_check_options("dblist_add_listing(${listing})" "${source_name}" ${options})
   set(what listing)
   if(arg_FORMAT STREQUAL "object")
     set(what object)
@@ -230,8 +237,9 @@ function(dblist_add_listing listing)
   add_custom_command(
     OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-    COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source}"
+    COMMAND ${environment} "$<TARGET_FILE:dblist::dblist-cli>" ${options} -- "${source_name}"
             "${output}"
+    WORKING_DIRECTORY "${source_folder}"
     DEPENDS "${source}" "$<TARGET_FILE:dblist::dblist-cli>"
     COMMENT "Writing the ${what} of ${arg_SOURCE}"
     VERBATIM)
