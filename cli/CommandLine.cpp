@@ -34,7 +34,7 @@ constexpr char UsageAfterFormats[] =
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
     "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
-    "                       other formats make a name from SOURCE's file name\n"
+    "                       other formats make one of SOURCE as typed, as xxd -i\n"
     "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
     "                       (modules and object 16; c only when asked)\n"
@@ -44,6 +44,9 @@ constexpr char UsageAfterFormats[] =
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
+    "      --no-date        leave the date out of the header, so that the same\n"
+    "                       source gives the same text\n"
+    "      --no-header      leave the header out\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -215,6 +218,11 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
                               SuggestedName(command) + "' would do");
+    // A format without lines writes no text, so no header.
+    if (command.Header != THeaderForm::Dated && Row.DefaultColumns == 0)
+        throw EUsageError(
+            std::string(command.Header == THeaderForm::None ? "--no-header" : "--no-date") +
+            " leaves out the header's date or the header; " + Format + " writes no header");
     if (Choice.Alignment != 0 && !Row.WhyNoAlignment.empty())
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));
@@ -238,7 +246,8 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
+        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length ||
+        command.Header != THeaderForm::Dated)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (Choice.Format == TOutputFormat::Object)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -299,6 +308,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Action = TCommandLine::TAction::Revert;
         else if (Argument == "--check")
             Command.Action = TCommandLine::TAction::Check;
+        else if (Argument == "--no-date") {
+            if (Command.Header == THeaderForm::Dated)
+                Command.Header = THeaderForm::Undated;
+        } else if (Argument == "--no-header")
+            Command.Header = THeaderForm::None;
         else if (Argument == "--const")
             Command.Format.Const = true;
         else if (Argument == "--strings")

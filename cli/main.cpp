@@ -46,6 +46,7 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     Options.Format = command.Format;
     Options.Target = command.Target;
     Options.Name = command.Name;
+    Options.Header = command.Header;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
     Options.FromStandardInput = command.SourceIsStandardInput();

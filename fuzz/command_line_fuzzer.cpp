@@ -46,8 +46,8 @@ TCommandOrError Parse(const std::vector<std::string>& arguments,
 
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.Action == b.Action && a.Source == b.Source && a.Listing == b.Listing &&
-           a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Offset == b.Offset &&
-           a.Length == b.Length && a.Format.Format == b.Format.Format &&
+           a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Header == b.Header &&
+           a.Offset == b.Offset && a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
            a.Format.Const == b.Format.Const && a.Format.Strings == b.Format.Strings &&
            a.FormatGiven == b.FormatGiven && a.Target == b.Target;
@@ -129,6 +129,10 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Arguments.push_back("--const");
     if (command.Format.Strings)
         Arguments.push_back("--strings");
+    if (command.Header == THeaderForm::Undated)
+        Arguments.push_back("--no-date");
+    if (command.Header == THeaderForm::None)
+        Arguments.push_back("--no-header");
     if (!command.Target.empty())
         Option("--target", "--target", command.Target);
     if (!command.Name.empty())
