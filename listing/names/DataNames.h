@@ -22,7 +22,7 @@ std::size_t LongestDataName(TOutputFormat format);
 
 // The symbol xxd -i gives path, as typed: "__" before a leading ASCII digit,
 // then the path with every byte but an ASCII letter or digit as '_'
-// ("./3d/x.bin" gives "___3d_x_bin", "3d/x.bin" "__3d_x_bin").
+// ("./x.bin" gives "__x_bin", "3d/x.bin" "__3d_x_bin").
 std::string XxdName(std::string_view path);
 
 // A name the format takes, made from path (a file name, or a path as typed):
