@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# dblist-cli -f c as a drop-in for xxd -i: for each path as typed, the C
-# that xxd -i writes and the C that dblist-cli writes are linked, in turn,
+# dblist-cli -f c as a drop-in for xxd -i: for each path as typed, without
+# the header it writes xxd's text, and the C that xxd -i writes and the C
+# that dblist-cli writes are linked, in turn,
 # with one program written for xxd's names, which must print the same. Every
 # other format defines the same symbols from the same command line (nm), and
 # a program linked with each reads its data. GNU as takes the names x86
@@ -35,6 +36,8 @@ for at in "${!paths[@]}"; do
   check "'$path': dblist-cli names it $name, as xxd does" \
     grep -q -F "unsigned char $name[] = {" "dblist-$at.c"
   names+=("$name")
+  (cd sub && "$cli" -f c --no-header "$path" "../bare-$at.c")
+  check "'$path': -f c --no-header writes xxd -i's text byte for byte" cmp -s "xxd-$at.c" "bare-$at.c"
 done
 
 # One program for xxd's names: each name, its length and its bytes.
