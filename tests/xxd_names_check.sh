@@ -3,7 +3,8 @@
 # the header it writes xxd's text, and the C that xxd -i writes and the C
 # that dblist-cli writes are linked, in turn,
 # with one program written for xxd's names, which must print the same. Every
-# other format defines the same symbols from the same command line (nm), and
+# other format defines the same symbols from the same command line (nm, MASM
+# too), and
 # a program linked with each reads its data. GNU as takes the names x86
 # assemblers reserve (EAX, eax), and ARM's register names ($d, a mapping
 # symbol of ARM's, aside).
@@ -96,6 +97,19 @@ for format in nasm gas object; do
   done
   check "$format: the program reads every file's data" linked "$format" "${objects[@]}"
 done
+# MASM's objects are COFF: their symbols alone.
+llvm_ml=$(command -v llvm-ml || command -v llvm-ml-14)
+if [ -n "$llvm_ml" ]; then
+  for at in "${!paths[@]}"; do
+    (cd sub && "$cli" -f masm "${paths[$at]}" ../masm.asm) &&
+      "$llvm_ml" -m64 /c /Fo "masm-$at.obj" masm.asm >build.log 2>&1 || cat build.log
+    check "masm '${paths[$at]}': defines ${names[$at]} and its length, as xxd names them" \
+      test "$("${llvm_ml/llvm-ml/llvm-nm}" --defined-only "masm-$at.obj" |
+        awk '$2 == "D" { print $3 }' | sort | tr '\n' ' ')" = "${names[$at]} ${names[$at]}_len "
+  done
+else
+  echo "SKIPPED: MASM's symbols (llvm-ml is not installed)"
+fi
 
 # Where xxd's name would not compile, dblist-cli's rule: a keyword gets
 # "_data" in every format.
