@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# dblist-cli -f c as a drop-in for xxd -i: for each path as typed, without
-# the header it writes xxd's text, and the C that xxd -i writes and the C
-# that dblist-cli writes are linked, in turn,
-# with one program written for xxd's names, which must print the same. Every
-# other format defines the same symbols from the same command line (nm, MASM
-# too), and
-# a program linked with each reads its data. GNU as takes the names x86
-# assemblers reserve (EAX, eax), and ARM's register names ($d, a mapping
-# symbol of ARM's, aside).
+# dblist-cli -f c as a drop-in for xxd -i, for each path as typed: without
+# the header it writes xxd's text, and the C of each, linked in turn with one
+# program written for xxd's names, prints the same. Every other format
+# defines the same symbols from the same command line (nm; MASM's too), and a
+# program linked with each reads its data. GNU as takes the names x86
+# assemblers reserve (EAX, eax), and on ARM its register names.
 # Usage: xxd_names_check.sh DBLIST-CLI
 set -uo pipefail
 cli=$(realpath "$1")
