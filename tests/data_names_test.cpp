@@ -95,6 +95,7 @@ TEST(DataNames, XxdNamesThePathAsTyped) {
         {"/tmp/xx/int", "_tmp_xx_int"},
         {"3d-model.obj", "__3d_model_obj"},
         {"3d/x.bin", "__3d_x_bin"},
+        {"a/3d.bin", "a_3d_bin"},
         {"./3d-model.obj", "__3d_model_obj"},
         {"a.b/f.bin", "a_b_f_bin"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.bin", "_______bin"},

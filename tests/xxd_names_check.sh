@@ -16,7 +16,7 @@ cd "$work" || exit 1
 
 # Paths, each as typed from the folder "sub", and the files behind them.
 mkdir -p sub/data sub/3d sub/v1.2 data
-paths=(data/small.bin 3d-model.obj 日本.bin ./a.b v1.2/x.bin 3d/x.bin ../data/up.bin
+paths=(data/small.bin 3d-model.obj 日本.bin ./a.b v1.2/x.bin 3d/x.bin data/3d.bin ../data/up.bin
   "$work/sub/abs.bin")
 for path in "${paths[@]}"; do
   (cd sub && printf '%s' "$path" >"$path")
