@@ -1,5 +1,6 @@
 // dblist-cli: the DB listing converter for scripts and builds.
 #include "CommandLine.h"
+#include "DataNames.h"
 #include "DateTime.h"
 #include "EInOutError.h"
 #include "FileSystem.h"
@@ -66,7 +67,8 @@ TListingEnvironment ListingEnvironment(const TCommandLine& command) {
 }
 
 // The listing's size is that of a conversion now, as the header holds the
-// time (or SOURCE_DATE_EPOCH's).
+// time (or SOURCE_DATE_EPOCH's). The data's symbol, where the listing names
+// it, is what a build that must not depend on its folder passes as -n.
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
@@ -77,6 +79,10 @@ void PrintInfo(const TCommandLine& command) {
            std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
                                              ListingOptions(command))) +
            '\n');
+    const std::string Symbol = DataNameFor(command.Format.Format, command.Name, command.Source,
+                                           command.SourceIsStandardInput());
+    if (!Symbol.empty())
+        Answer("symbol: " + Symbol + '\n');
 }
 
 // Converts as the command says. An interruption ends the program on the

@@ -250,6 +250,12 @@ TEST_F(CliTest, NamesAndSlices) {
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
         {{"-s", "0x100000000000", "-l", "1"},
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
+        // A listing that names its data says the symbol, which a build
+        // passes as -n.
+        {{"-s", "25", "-n", "part"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: " +
+             std::to_string(Header.size() + std::string("\r\npart:\r\npart_len EQU 0\r\n").size()) +
+             "\nsymbol: part\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};

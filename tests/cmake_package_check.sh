@@ -102,9 +102,10 @@ if command -v clang-14 >/dev/null; then
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
 fi
 
-# Symbols made from the source's file name, whatever the build folder: two
-# builds of one project, one folder deeper than the other, define the same
-# names in C, GNU as and NASM (xxd -i's for the file name alone).
+# Symbols made from the source's file name, whatever the folders: two
+# builds of one project, the second of a copy of it and in folders deeper
+# than the first, define the same names in C, GNU as and NASM (xxd -i's for
+# the file name alone).
 names=$work/names
 mkdir -p "$names/src/3d"
 printf 'abc' >"$names/src/3d/3d-model.bin"
@@ -118,15 +119,17 @@ dblist_add_listing(nasm.asm SOURCE 3d/3d-model.bin FORMAT nasm)
 add_library(names STATIC c.c gas.s)
 add_custom_target(nasm_listing ALL DEPENDS \${CMAKE_BINARY_DIR}/nasm.asm)
 EOF
-symbols_of() { # a build folder: the symbols of its library, each once
-  cmake -S "$names/src" -B "$1" >"$1.log" 2>&1 && cmake --build "$1" >>"$1.log" 2>&1 ||
-    { cat "$1.log"; return 1; }
-  nasm -f elf64 -o "$1/nasm.o" "$1/nasm.asm" || return 1
-  nm --defined-only "$1/libnames.a" "$1/nasm.o" | awk 'NF == 3 { print $3 }' | sort -u
+symbols_of() { # a source folder, a build folder: the symbols of its library, each once
+  cmake -S "$1" -B "$2" >"$2.log" 2>&1 && cmake --build "$2" >>"$2.log" 2>&1 ||
+    { cat "$2.log"; return 1; }
+  nasm -f elf64 -o "$2/nasm.o" "$2/nasm.asm" || return 1
+  nm --defined-only "$2/libnames.a" "$2/nasm.o" | awk 'NF == 3 { print $3 }' | sort -u
 }
-near=$(symbols_of "$names/near") far=$(mkdir -p "$names/a/b/c" && symbols_of "$names/a/b/c/far")
+mkdir -p "$names/a/b/c" && cp -R "$names/src" "$names/a/b/c/src"
+near=$(symbols_of "$names/src" "$names/near")
+far=$(symbols_of "$names/a/b/c/src" "$names/a/b/c/far")
 check "dblist_add_listing names the data from the file name: __3d_model_bin" \
   test "$near" = "$(printf '__3d_model_bin\n__3d_model_bin_len')"
-check "... the same from a build folder elsewhere" test "$near" = "$far"
+check "... the same from other source and build folders" test "$near" = "$far"
 
 report "CMake package check"
