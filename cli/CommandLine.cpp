@@ -21,11 +21,12 @@ constexpr char UsageBeforeFormats[] =
     "or to standard output when LISTING is missing or '-'. SOURCE '-' reads\n"
     "standard input. LISTING is replaced whole or not at all: a conversion\n"
     "that fails or is interrupted leaves the file it held. --info prints the\n"
-    "source's name, size, the estimated size of its DB listing and the size of\n"
-    "the listing the options ask for. -r (--revert) writes the bytes a listing\n"
-    "holds to OUTPUT or standard output, in the format its text shows unless -f\n"
-    "names one. --check exits 0 when LISTING is what the options write of\n"
-    "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
+    "source's name, size, the estimated size of its DB listing, the size of the\n"
+    "listing the options ask for and the data's symbol, where it has one. -r\n"
+    "(--revert) writes the bytes a listing holds to OUTPUT or standard output,\n"
+    "in the format its text shows unless -f names one. --check exits 0 when\n"
+    "LISTING is what the options write of SOURCE (its date aside), and 1\n"
+    "naming the first byte or line that differs.\n"
     "\n";
 
 constexpr char UsageAfterFormats[] =
