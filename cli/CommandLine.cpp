@@ -24,11 +24,12 @@ constexpr char UsageBeforeFormats[] =
     "or to standard output when LISTING is missing or '-'. SOURCE '-' reads\n"
     "standard input. LISTING is replaced whole or not at all: a conversion\n"
     "that fails or is interrupted leaves the file it held. --info prints the\n"
-    "source's name, size, the estimated size of its DB listing and the size of\n"
-    "the listing the options ask for. -r (--revert) writes the bytes a listing\n"
-    "holds to OUTPUT or standard output, in the format its text shows unless -f\n"
-    "names one. --check exits 0 when LISTING is what the options write of\n"
-    "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
+    "source's name, size, the estimated size of its DB listing, the size of the\n"
+    "listing the options ask for and the data's symbol, where it has one. -r\n"
+    "(--revert) writes the bytes a listing holds to OUTPUT or standard output,\n"
+    "in the format its text shows unless -f names one. --check exits 0 when\n"
+    "LISTING is what the options write of SOURCE (its date aside), and 1\n"
+    "naming the first byte or line that differs.\n"
     "--table writes the files SOURCE names, and every file beneath a folder it\n"
     "names, as one table sorted by path, in C (-f c, the default), GNU as (-f gas)\n"
     "or an object (-f object), and a header that declares it and NAME_find().\n"
@@ -39,8 +40,8 @@ constexpr char UsageAfterFormats[] =
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
-    "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
-    "                       other formats make a name from SOURCE's file name\n"
+    "                       line and 'NAME_len EQU <bytes>' follows the last; the\n"
+    "                       other formats take xxd -i's name for SOURCE as typed\n"
     "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
     "                       (modules and object 16; c only when asked)\n"
@@ -50,6 +51,9 @@ constexpr char UsageAfterFormats[] =
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
+    "      --no-date        leave the date out of the header, so that the same\n"
+    "                       source gives the same text\n"
+    "      --no-header      leave the header out\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "  -MD                  once LISTING is complete, write beside it LISTING.d, a\n"
@@ -243,7 +247,7 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
             throw EUsageError(name + ": the file name is empty");
         (option == TValueOption::Output ? command.Output
          : option == TValueOption::Root ? command.Root
-                                        : command.Header) = value;
+                                        : command.TableHeader) = value;
         break;
     case TValueOption::None:
         break;
@@ -260,7 +264,7 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
 std::string SuggestedName(const TCommandLine& command) {
     if (command.SourceIsStandardInput())
         return StandardInputDataName;
-    return DataNameFromFileName(command.Format.Format, ExtractFileName(command.Source));
+    return DataNameFromPath(command.Format.Format, command.Source);
 }
 
 void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
@@ -283,6 +287,11 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
                               SuggestedName(command) + "' would do");
+    // A format without lines writes no text, so no header.
+    if (command.Header != THeaderForm::Dated && Row.DefaultColumns == 0)
+        throw EUsageError(
+            std::string(command.Header == THeaderForm::None ? "--no-header" : "--no-date") +
+            " leaves out the header's date or the header; " + Format + " writes no header");
     if (Choice.Alignment != 0 && !Row.WhyNoAlignment.empty())
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));
@@ -306,7 +315,8 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
+        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length ||
+        command.Header != THeaderForm::Dated)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (!FormatRow(Choice.Format).ReadBack)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -393,7 +403,7 @@ void CheckTableCommand(TCommandLine& command, std::vector<std::string> files) {
         throw EUsageError("-o: a table comes with a header, so it is written to a file, not "
                           "standard output");
     const std::string Header =
-        command.Header.empty() ? TableHeaderBeside(command.Output) : command.Header;
+        command.TableHeader.empty() ? TableHeaderBeside(command.Output) : command.TableHeader;
     if (Header == command.Output)
         throw EUsageError("the header would be " + Header +
                           ", the output itself: name it with "
@@ -446,6 +456,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Action = TCommandLine::TAction::Revert;
         else if (Argument == "--check")
             Command.Action = TCommandLine::TAction::Check;
+        else if (Argument == "--no-date") {
+            if (Command.Header == THeaderForm::Dated)
+                Command.Header = THeaderForm::Undated;
+        } else if (Argument == "--no-header")
+            Command.Header = THeaderForm::None;
         else if (Argument == "--const")
             Command.Format.Const = true;
         else if (Argument == "--strings")
@@ -472,7 +487,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
         return Command;
     }
-    if (!Command.Output.empty() || !Command.Root.empty() || !Command.Header.empty())
+    if (!Command.Output.empty() || !Command.Root.empty() || !Command.TableHeader.empty())
         throw EUsageError("-o, --root and --header are a table's (--table); a listing is the "
                           "file after its source");
     const std::size_t Most = Command.Action == TCommandLine::TAction::Info ? 1 : 2;

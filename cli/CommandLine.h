@@ -1,6 +1,7 @@
 // What dblist-cli is asked to do, read from its arguments and environment.
 #pragma once
 
+#include "ListingHeader.h"
 #include "OutputFormat.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ struct TCommandLine {
     // -n: the symbol that names the data; empty for none, or for the one a
     // format that must name its data makes from the source's file name.
     std::string Name;
+    // --no-date and --no-header: the header without its date, or none.
+    THeaderForm Header = THeaderForm::Dated;
     // -s and -l: the part of the source to list.
     std::int64_t Offset = 0;
     std::optional<std::int64_t> Length;
@@ -53,7 +56,7 @@ struct TCommandLine {
     std::vector<std::string> Sources;
     std::string Output;
     std::string Root;
-    std::string Header;
+    std::string TableHeader;
     // The source is standard input ('-').
     bool SourceIsStandardInput() const { return Source == "-"; }
 };

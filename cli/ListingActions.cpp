@@ -68,7 +68,7 @@ std::vector<std::string> WriteTableFiles(const TCommandLine& command) {
     Options.Target = command.Target;
     Options.Root = command.Root;
     Options.Output = command.Output;
-    Options.Header = command.Header;
+    Options.Header = command.TableHeader;
     return WriteTable(HostFileSystem(), command.Sources, Options);
 }
 

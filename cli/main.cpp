@@ -1,5 +1,6 @@
 // dblist-cli: the DB listing converter for scripts and builds.
 #include "CommandLine.h"
+#include "DataNames.h"
 #include "DateTime.h"
 #include "Depfile.h"
 #include "EInOutError.h"
@@ -48,6 +49,7 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     Options.Format = command.Format;
     Options.Target = command.Target;
     Options.Name = command.Name;
+    Options.Header = command.Header;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
     Options.FromStandardInput = command.SourceIsStandardInput();
@@ -67,7 +69,8 @@ TListingEnvironment ListingEnvironment(const TCommandLine& command) {
 }
 
 // The listing's size is that of a conversion now, as the header holds the
-// time (or SOURCE_DATE_EPOCH's).
+// time (or SOURCE_DATE_EPOCH's). The data's symbol, where the listing names
+// it, is what a build that must not depend on its folder passes as -n.
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
@@ -78,6 +81,10 @@ void PrintInfo(const TCommandLine& command) {
            std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
                                              ListingOptions(command))) +
            '\n');
+    const std::string Symbol = DataNameFor(command.Format.Format, command.Name, command.Source,
+                                           command.SourceIsStandardInput());
+    if (!Symbol.empty())
+        Answer("symbol: " + Symbol + '\n');
 }
 
 // Converts as the command says. An interruption ends the program on the

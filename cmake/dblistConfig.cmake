@@ -15,7 +15,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # current binary folder, whose folders it creates). FORMAT, NAME, COLUMNS,
 # ALIGN, CONST, STRINGS, OFFSET, LENGTH and TARGET are dblist-cli's --format
 # (db, nasm, masm, gas, c or object), --name, --columns, --align, --const,
-# --strings, --offset, --length and --target; a module (nasm, masm, gas), a C file or
+# --strings, --offset, --length and --target (without NAME, the name the
+# file's name gives, whatever the folders); a module (nasm, masm, gas), a C file or
 # an object is a source of its own, to add to a target like any other. For
 # FORMAT object, TARGET defaults to the machine the C (else the C++)
 # compiler builds for, as dblist_add_object() finds it. The options are
@@ -185,16 +186,20 @@ function(_dblist_compiler_machine variable)
   set(${variable} "${machine}" PARENT_SCOPE)
 endfunction()
 
-# Runs dblist-cli on an empty file with the options given, so that options
-# it refuses stop the configuration rather than the build.
-function(_dblist_check_options caller)
-  set(probe "${CMAKE_BINARY_DIR}/CMakeFiles/dblist-empty-source")
-  if(NOT EXISTS "${probe}")
-    file(WRITE "${probe}" "")
+# Runs dblist-cli on an empty file of the source's file name, in a folder
+# of its own, with the options given: options it refuses stop the
+# configuration rather than the build, and a refused name is met with the
+# name the file would give. Sets symbol to the data's name, made from the
+# file name alone as the folder is left out; empty where the listing names
+# nothing.
+function(_dblist_check_options caller file_name symbol)
+  set(folder "${CMAKE_BINARY_DIR}/CMakeFiles/dblist-probe")
+  if(NOT EXISTS "${folder}/${file_name}")
+    file(WRITE "${folder}/${file_name}" "")
   endif()
   _dblist_cli_path(cli)
-  execute_process(COMMAND "${cli}" ${ARGN} --info -- "${probe}" RESULT_VARIABLE result
-                  OUTPUT_QUIET ERROR_VARIABLE errors)
+  execute_process(COMMAND "${cli}" ${ARGN} --info -- "${file_name}" RESULT_VARIABLE result
+                  WORKING_DIRECTORY "${folder}" OUTPUT_VARIABLE info ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     # dblist-cli's first line says what is wrong; the usage follows it.
     string(REGEX MATCH "^[^\n]*" reason "${errors}")
@@ -202,6 +207,8 @@ function(_dblist_check_options caller)
     list(JOIN ARGN " " options)
     message(FATAL_ERROR "${caller}: dblist-cli refuses ${options}: ${reason}")
   endif()
+  string(REGEX MATCH "\nsymbol: ([^\n]*)" line "${info}")
+  set(${symbol} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 function(dblist_add_listing listing)
@@ -221,6 +228,7 @@ function(dblist_add_listing listing)
   cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE source)
   cmake_path(GET output PARENT_PATH folder)
+  cmake_path(GET source FILENAME source_name)
 
   set(options)
   foreach(option FORMAT NAME COLUMNS ALIGN OFFSET LENGTH TARGET)
@@ -235,7 +243,13 @@ function(dblist_add_listing listing)
   if(arg_STRINGS)
     list(APPEND options --strings)
   endif()
-  _dblist_check_options("dblist_add_listing(${listing})" ${options})
+  _dblist_check_options("dblist_add_listing(${listing})" "${source_name}" symbol ${options})
+  # dblist-cli names the data from the path as typed, which here is
+  # absolute: the name the file name alone gives is passed instead, the same
+  # in every source and build folder.
+  if(NOT DEFINED arg_NAME AND symbol)
+    list(APPEND options "--name=${symbol}")
+  endif()
   set(what listing)
   if(arg_FORMAT STREQUAL "object")
     set(what object)

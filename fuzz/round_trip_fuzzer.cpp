@@ -117,6 +117,8 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
         Choice.Alignment = std::size_t{1} << (Power % 14);
     if ((Flags & 1) != 0)
         Options.Name = "data";
+    // The header dated, without its date, or left out.
+    Options.Header = static_cast<THeaderForm>((Flags >> 4) % 3);
     if (Row.WhyLinesTooLong != nullptr &&
         Row.WhyLinesTooLong(Choice, Options.Name.empty() ? "source_bin" : Options.Name))
         return;

@@ -250,6 +250,12 @@ TEST_F(CliTest, NamesAndSlices) {
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
         {{"-s", "0x100000000000", "-l", "1"},
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
+        // A listing that names its data says the symbol, which a build
+        // passes as -n.
+        {{"-s", "25", "-n", "part"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: " +
+             std::to_string(Header.size() + std::string("\r\npart:\r\npart_len EQU 0\r\n").size()) +
+             "\nsymbol: part\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};
@@ -403,13 +409,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name", "", Source()}, {}, "--name: the name is empty"},
         // Names an assembler reads as something else than a label, and one
         // too long for MASM's length symbol.
-        {{"-n", "section", Source()},
+        {{"-n", "section", "a.bin"},
          {},
          "-n: 'section' is a directive in NASM and YASM; a name such as 'a_bin' would do"},
-        // The name suggested is the one the file gives, in the format's rules.
-        {{"-f", "c", "-n", "int", "--", File("3d-model.obj")},
+        // The name suggested is the one the path as typed gives, in the
+        // format's rules.
+        {{"-f", "c", "-n", "int", "--", "3d-model.obj"},
          {},
-         "-n: 'int' is a keyword in C or C++; a name such as '_3d_model_obj' would do"},
+         "-n: 'int' is a keyword in C or C++; a name such as '__3d_model_obj' would do"},
         {{"-n", "mov", "-"},
          {},
          "-n: 'mov' is an instruction in NASM and YASM; a name such as 'stdin_data' would do"},

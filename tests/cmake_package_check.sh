@@ -83,6 +83,7 @@ refusals=(
   "dblist_add_listing(x.inc $data COLUMNS 0)                      | --columns takes 1 to 256"
   "dblist_add_listing(x.c $data FORMAT c TARGET x86_64-linux-gnu) | -f c writes text"
   "dblist_add_object(program $data NAME 1st)                      | '1st' is not an identifier"
+  "dblist_add_listing(x.asm $data FORMAT nasm NAME section)       | a name such as 'data_bin' would do"
   "dblist_add_object(other $data)                                 | call dblist_add_object there"
   "dblist_add_object(nothing $data)                               | no target named nothing"
   "dblist_add_object(program)                                     | SOURCE <file> is required"
@@ -131,5 +132,34 @@ for generator in Ninja "Unix Makefiles"; do
     check "$generator lists $name, whose name no dependency file holds" awkward "$generator" "$name"
   done
 done
+# Symbols made from the source's file name, whatever the folders: two
+# builds of one project, the second of a copy of it and in folders deeper
+# than the first, define the same names in C, GNU as and NASM (xxd -i's for
+# the file name alone).
+names=$work/names
+mkdir -p "$names/src/3d"
+printf 'abc' >"$names/src/3d/3d-model.bin"
+cat >"$names/src/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(names C ASM)
+find_package(dblist CONFIG REQUIRED PATHS "$prefix" NO_DEFAULT_PATH)
+dblist_add_listing(c.c SOURCE 3d/3d-model.bin FORMAT c)
+dblist_add_listing(gas.s SOURCE 3d/3d-model.bin FORMAT gas)
+dblist_add_listing(nasm.asm SOURCE 3d/3d-model.bin FORMAT nasm)
+add_library(names STATIC c.c gas.s)
+add_custom_target(nasm_listing ALL DEPENDS \${CMAKE_BINARY_DIR}/nasm.asm)
+EOF
+symbols_of() { # a source folder, a build folder: the symbols of its library, each once
+  cmake -S "$1" -B "$2" >"$2.log" 2>&1 && cmake --build "$2" >>"$2.log" 2>&1 ||
+    { cat "$2.log"; return 1; }
+  nasm -f elf64 -o "$2/nasm.o" "$2/nasm.asm" || return 1
+  nm --defined-only "$2/libnames.a" "$2/nasm.o" | awk 'NF == 3 { print $3 }' | sort -u
+}
+mkdir -p "$names/a/b/c" && cp -R "$names/src" "$names/a/b/c/src"
+near=$(symbols_of "$names/src" "$names/near")
+far=$(symbols_of "$names/a/b/c/src" "$names/a/b/c/far")
+check "dblist_add_listing names the data from the file name: __3d_model_bin" \
+  test "$near" = "$(printf '__3d_model_bin\n__3d_model_bin_len')"
+check "... the same from other source and build folders" test "$near" = "$far"
 
 report "CMake package check"

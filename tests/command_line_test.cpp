@@ -61,8 +61,17 @@ TEST(CommandLine, RefusedFormatOptions) {
         {{"--const", "-f", "gas", "a.bin"},
          "--const makes a C array const; -f gas puts its data in read-only memory"},
         {{"-f", "c", "-n", "int", "a.bin"}, "-n: 'int' is a keyword in C or C++"},
-        {{"-f", "c", "--name=__x", "a.bin"}, "--name: '__x' is reserved to the C and C++"},
-        {{"-f", "gas", "-n", "eax", "a.bin"}, "-n: 'eax' is a register in NASM, YASM and MASM"},
+        {{"-f", "c", "--name=__int128", "a.bin"},
+         "--name: '__int128' is reserved to the C and C++"},
+        // Each refusal suggests the name the source as typed gives.
+        {{"-f", "nasm", "-n", "eax", "3d/a.bin"},
+         "-n: 'eax' is a register in NASM, YASM and MASM; a name such as '__3d_a_bin' would do"},
+        {{"-f", "gas", "-n", "int", "data/x.bin"},
+         "-n: 'int' is a keyword in C or C++; a name such as 'data_x_bin' would do"},
+        {{"-f", "object", "-n", "main", "int"},
+         "-n: 'main' is the program's function in C and C++; a name such as 'int_data' would do"},
+        {{"-n", "section", "./logo.bin"}, "a name such as '__logo_bin' would do"},
+        {{"-f", "c", "-n", "int", "-"}, "a name such as 'stdin_data' would do"},
         {{"-n", "", "-f", "c", "a.bin"}, "-n: the name is empty"},
         // MASM reads lines of up to 512 characters: the DB listing's and the
         // MASM module's, the name before the first.

@@ -78,19 +78,31 @@ TEST_F(DecodeRoundTripTest, EveryFormatAndOptionGivesBackTheBytesItWasWrittenFro
     TBytes Large = RandomBytes(70'000, 32);
     Large[0] = 0x00;
     Large[1] = 0xFF;
+    // With the header, without its date (--no-date) and without it
+    // (--no-header).
+    const struct {
+        THeaderForm Form;
+        const char* Option;
+    } Headers[] = {{THeaderForm::Dated, ""},
+                   {THeaderForm::Undated, " --no-date"},
+                   {THeaderForm::None, " --no-header"}};
     for (const TWrittenForm& Form : WrittenForms())
-        for (const std::size_t Size : {0, 1, 7, 8, 9, 70'000}) {
-            const TBytes Bytes(Large.begin(), Large.begin() + static_cast<std::ptrdiff_t>(Size));
-            WriteBytes(Path("source.bin"), Bytes);
-            TListingOptions Options;
-            Options.Format = Form.Choice;
-            Options.Name = Form.Name;
-            WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
-            TOutputFormat Read{};
-            EXPECT_EQ(Decoded("listing.txt", std::nullopt, &Read), Bytes) << Described(Form, Size);
-            EXPECT_EQ(Read, Form.Choice.Format) << Described(Form, Size);
-            EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << Described(Form, Size);
-        }
+        for (const auto& Header : Headers)
+            for (const std::size_t Size : {0, 1, 7, 8, 9, 70'000}) {
+                const TBytes Bytes(Large.begin(),
+                                   Large.begin() + static_cast<std::ptrdiff_t>(Size));
+                WriteBytes(Path("source.bin"), Bytes);
+                TListingOptions Options;
+                Options.Format = Form.Choice;
+                Options.Name = Form.Name;
+                Options.Header = Header.Form;
+                WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
+                const std::string What = Described(Form, Size) + Header.Option;
+                TOutputFormat Read{};
+                EXPECT_EQ(Decoded("listing.txt", std::nullopt, &Read), Bytes) << What;
+                EXPECT_EQ(Read, Form.Choice.Format) << What;
+                EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << What;
+            }
 }
 
 // The window wrote CR LF, the ";;" header and no line break after the last

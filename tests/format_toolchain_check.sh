@@ -446,17 +446,18 @@ for case in "db:102:0" "db:103:2" "masm -n s3001:100:0" "masm -n s3001:101:2" "d
 done
 
 # Names made from file names, as xxd -i makes them and each toolchain
-# takes them; the header names the file as it is.
+# takes them (NASM's and MASM's labels; C's identifiers in C and GNU as);
+# the header names the file as it is.
 long=$(printf 'a%.0s' $(seq 250))
 awkward=(
   "my file.bin:my_file_bin:my_file_bin"
   "v1.2.3.dat:v1_2_3_dat:v1_2_3_dat"
-  "3d-model.obj:_3d_model_obj:_3d_model_obj"
-  "名字.bin:_______bin:data________bin"
+  "3d-model.obj:__3d_model_obj:__3d_model_obj"
+  "名字.bin:_______bin:_______bin"
   "mov:mov_data:mov"
   "int:int_data:int_data"
   "section:section_data:section"
-  "__init__.py:__init___py:data___init___py"
+  "__init__.py:__init___py:__init___py"
   "$long:${long:0:243}:$long"
 )
 mkdir awkward
@@ -466,10 +467,10 @@ for format in nasm gas c masm; do
   for entry in "${awkward[@]}"; do
     IFS=: read -r file assembler c <<<"$entry"
     symbol=$assembler
-    [ "$format" = c ] && symbol=$c
+    [ "$format" = c ] || [ "$format" = gas ] && symbol=$c
     printf '%s' "$symbol" >"awkward/$file"
     listing=named-$format.${extension_of[$format]}
-    "$cli" -f "$format" "awkward/$file" "$listing"
+    (cd awkward && "$cli" -f "$format" "$file" "../$listing")
     check "$format: '${file:0:20}' named $symbol" grep -q -F "unsigned char $symbol[]" "$listing"
     check "$format: the header names '${file:0:20}'" grep -q -F "Source File: $file Generate Date: " "$listing"
     object=named-${#objects[@]}.$format.o

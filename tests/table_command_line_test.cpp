@@ -36,7 +36,7 @@ TEST(TableCommandLine, Taken) {
         EXPECT_EQ(Command.Format.Format, Case.Format) << What;
         EXPECT_EQ(Command.Sources, Case.Sources) << What;
         EXPECT_EQ(Command.Root, Case.Root) << What;
-        EXPECT_EQ(Command.Header, Case.Header) << What;
+        EXPECT_EQ(Command.TableHeader, Case.Header) << What;
     }
 }
 

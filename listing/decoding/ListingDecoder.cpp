@@ -63,6 +63,11 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
         return TOutputFormat::Masm;
     if (SomeLineBegins(text, "DB") || text.find(" DB ") != std::string_view::npos)
         return TOutputFormat::Db;
+    // A DB listing of an empty source without its header (--no-header):
+    // nothing, or its label and its length.
+    if (text.find_first_not_of("\r\n") == std::string_view::npos ||
+        text.find("_len EQU ") != std::string_view::npos)
+        return TOutputFormat::Db;
     return std::nullopt;
 }
 

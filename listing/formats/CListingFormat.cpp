@@ -28,7 +28,7 @@ constexpr char LongStringsChecked[] = "#pragma GCC diagnostic pop\n";
 std::string Start(const TFormatInputs& inputs) {
     const TFormatChoice& Choice = inputs.Choice;
     const std::string Array = "unsigned char " + inputs.DataName + "[]";
-    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
+    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) +
            ExternFirst(Array, Choice.Const) + (Choice.Strings ? LongStringsAllowed : "") +
            CAlignedAs(Choice.Alignment) + Defined(Array, Choice.Const) +
            (Choice.Strings ? " =\n" : " = {\n");

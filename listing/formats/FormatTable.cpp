@@ -86,6 +86,10 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyLinesTooLong = WhyMasmLinesTooLong,
      .ReadBack = true,
      .Build = MasmListingFormat},
+    // GNU as takes any identifier as a symbol, registers and directives
+    // among them (AT&T spells them %eax and .byte; ARM's r0 and sp are
+    // symbols where a symbol is due): what limits its names is C, which
+    // reads its data.
     {.Format = TOutputFormat::Gas,
      .Name = "gas",
      .Usage = "a module for GNU as (ELF)",
@@ -93,7 +97,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultAlignment = 16,
      .WhyNoAlignment = "",
      .DefinesSymbols = true,
-     .Names = TNameRule::AssemblerLabel,
+     .Names = TNameRule::CIdentifier,
      .LargestSize = LargestSymbolLength,
      .WhyLargestSize = SymbolLengthWhy,
      .TakesConst = false,
@@ -120,7 +124,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyLinesTooLong = nullptr,
      .ReadBack = true,
      .Build = CListingFormat},
-    // Its symbols are read through C's declarations: C's names.
+    // Its symbols are read through C's declarations: C's names. The linkers
+    // (GNU ld, lld, MinGW's ld, ld64) take any of them.
     {.Format = TOutputFormat::Object,
      .Name = "object",
      .Usage = "a relocatable object file for --target",

@@ -2,8 +2,8 @@
 // and the tests ask of each format, read from the table alone.
 #pragma once
 
-#include "ListingFormat.h"
 #include "FormatInputs.h"
+#include "ListingFormat.h"
 #include "OutputFormat.h"
 
 #include <cstddef>
@@ -19,7 +19,8 @@ namespace dblist {
 enum class TNameRule {
     // Plain labels of NASM, YASM and MASM alike.
     AssemblerLabel,
-    // Plain identifiers of C and C++.
+    // Plain identifiers of C and C++: C, GNU as and objects, whose data C
+    // reads.
     CIdentifier,
 };
 

@@ -3,9 +3,9 @@
 // those every ELF target takes: /* */ comments, "%" before types ('@' begins
 // a comment on ARM), .balign. The data is strings of octal escapes, bytes
 // alike on every target's byte order.
+#include "FormatInputs.h"
 #include "HeaderComment.h"
 #include "LineListingFormat.h"
-#include "FormatInputs.h"
 #include "ModuleText.h"
 
 namespace dblist {
@@ -13,7 +13,7 @@ namespace {
 
 std::string Start(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
-    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
+    return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) +
            "/* C: " + CDeclarations(Name) +
            " */\n"
            // Without this note the program's stack would be executable.

@@ -2,8 +2,8 @@
 // aligned segment of its own under a public name, with its length after it.
 // The data is 64-bit numbers, little-endian as x86 is, where lines hold
 // whole ones.
-#include "LineListingFormat.h"
 #include "FormatInputs.h"
+#include "LineListingFormat.h"
 #include "ListingHeader.h"
 #include "ModuleText.h"
 
@@ -15,7 +15,8 @@ namespace {
 // llvm-ml -m64 know RAX as a register.
 std::string Start(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
-    return ListingHeader(inputs.SourceName, inputs.DateTimeText) + "; C: " + CDeclarations(Name) +
+    return ListingHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) +
+           "; C: " + CDeclarations(Name) +
            "\r\n"
            "IFNDEF RAX\r\n"
            ".386\r\n"

@@ -2,8 +2,8 @@
 // object format they write, under a global label, with its length after it
 // (on ELF, both with their type and size). The data is 64-bit numbers,
 // little-endian as x86 is, where lines hold whole ones.
-#include "LineListingFormat.h"
 #include "FormatInputs.h"
+#include "LineListingFormat.h"
 #include "ListingHeader.h"
 #include "ModuleText.h"
 
@@ -40,7 +40,7 @@ std::string Start(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
     const std::string Alignment =
         " align=" + std::to_string(ModuleSectionAlignment(inputs.Choice)) + "\r\n";
-    std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
+    std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) +
                        "; C: " + CDeclarations(Name) + "\r\n";
     std::string Names;
     for (const TObjectFormat& Object : ObjectFormats) {
