@@ -190,8 +190,7 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
         return;
     }
     if (command.Action == TAction::Table) {
-        if (command.Sources.empty() || command.Output.empty() || command.Output == "-" ||
-            !Contains(arguments, command.Output))
+        if (command.Sources.empty() || command.Output.empty() || command.Output == "-")
             Fail("a table without sources or without an output file: " + Described(command));
         for (const std::string& Source : command.Sources)
             if (Source.empty() || Source == "-" || !Contains(arguments, Source))
@@ -266,8 +265,9 @@ void CheckEpochAlone(const TCommandOrError& command, const std::vector<std::stri
 void CheckOptionsBefore(const TCommandOrError& command, const std::vector<std::string>& arguments,
                         const std::optional<std::string>& epoch) {
     using TAction = TCommandLine::TAction;
-    // -r takes -f alone: the listing's text says the rest.
-    if (command && command->Action == TAction::Revert)
+    // -r takes -f alone: the listing's text says the rest; a table holds its
+    // files whole, and refuses -s and -l.
+    if (command && (command->Action == TAction::Revert || command->Action == TAction::Table))
         return;
     std::vector<std::string> Before = {"-l", "7", "--offset=0x5"};
     if (command && command->Action == TAction::Convert)
