@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DataLayout.h"
 #include "DataNames.h"
 #include "FileSystem.h"
 #include "FormatTable.h"
@@ -29,7 +30,8 @@ constexpr char UsageBeforeFormats[] =
     "\n";
 
 constexpr char UsageAfterFormats[] =
-    "                       The modules, c and object define NAME and NAME_len,\n"
+    "                       The modules and object define NAME, NAME_end, NAME_len,\n"
+    "                       and c NAME and NAME_len,\n"
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
@@ -44,6 +46,10 @@ constexpr char UsageAfterFormats[] =
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
+    "      --section NAME   place the data in section NAME (Mach-O: SEGMENT,section)\n"
+    "      --zero           a zero byte after the data, which NAME_len does not count\n"
+    "      --binary-names   also define objcopy -I binary's _binary_SOURCE_start,\n"
+    "                       _end and _size, made from SOURCE as given\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -110,7 +116,7 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target };
+enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target, Section };
 
 TValueOption ValueOption(const std::string& name) {
     const struct {
@@ -120,7 +126,7 @@ TValueOption ValueOption(const std::string& name) {
         {"-n", "--name", TValueOption::Name},        {"-s", "--offset", TValueOption::Offset},
         {"-l", "--length", TValueOption::Length},    {"-f", "--format", TValueOption::Format},
         {"-c", "--columns", TValueOption::Columns},  {nullptr, "--align", TValueOption::Align},
-        {nullptr, "--target", TValueOption::Target},
+        {nullptr, "--target", TValueOption::Target}, {nullptr, "--section", TValueOption::Section},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -177,6 +183,12 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
             throw EUsageError(name + ": the target is empty");
         command.Target = value;
         break;
+    case TValueOption::Section:
+        // Checked against the format once it is known.
+        if (const std::optional<std::string> Why = WhyNotSectionName(value))
+            throw EUsageError(name + ": " + *Why);
+        command.Format.Section = value;
+        break;
     case TValueOption::None:
         break;
     }
@@ -225,6 +237,23 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");
+    if (!Choice.Section.empty() && !Row.WhyNoSection.empty())
+        throw EUsageError("--section places the data of a module, of C or of an object; " + Format +
+                          " " + std::string(Row.WhyNoSection));
+    if (!Choice.Section.empty() && Row.WhyNotSection != nullptr)
+        if (const std::optional<std::string> Why =
+                Row.WhyNotSection(Choice.Section, command.Target))
+            throw EUsageError("--section: " + *Why);
+    if (Choice.Zero && !Row.DefinesSymbols)
+        throw EUsageError("--zero puts a zero after the data a module, C or an object names; " +
+                          Format + " lists the bytes alone");
+    if (Choice.BinaryNames && !Row.DefinesSymbols)
+        throw EUsageError("--binary-names defines the names objcopy gives in a module, C or an "
+                          "object; " +
+                          Format + " defines none");
+    if (Choice.BinaryNames && command.SourceIsStandardInput())
+        throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
+                          "input has none");
     if (Row.WhyLinesTooLong == nullptr)
         return;
     const std::string Name =
@@ -238,7 +267,8 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
+        !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || !command.Name.empty() ||
+        !command.Target.empty() || command.Offset != 0 || command.Length)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (Choice.Format == TOutputFormat::Object)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -303,6 +333,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Format.Const = true;
         else if (Argument == "--strings")
             Command.Format.Strings = true;
+        else if (Argument == "--zero")
+            Command.Format.Zero = true;
+        else if (Argument == "--binary-names")
+            Command.Format.BinaryNames = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")

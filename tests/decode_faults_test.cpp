@@ -136,12 +136,12 @@ TEST_F(ListingCheckTest, TellsTheSizesWhenOneHoldsMoreThanTheOther) {
 }
 
 TEST_F(ListingCheckTest, TellsTheFirstLineWhoseFormDiffersWhenTheBytesAreTheSame) {
-    // The data begins on line 34 in NASM's module; other columns change it.
+    // The data begins on line 37 in NASM's module; other columns change it.
     TListingOptions Others = Options;
     Others.Format.Columns = 32;
     const TListingCheck Result = Check(Others);
     EXPECT_EQ(Result.Outcome, TListingCheck::TOutcome::FormDiffers);
-    EXPECT_EQ(Result.Line, 34);
+    EXPECT_EQ(Result.Line, 37);
     // A comment added at the end is a change of form too.
     std::string Text = ReadText(Path("a.asm")) + "; edited\r\n";
     WriteBytes(Path("a.asm"), TBytes(Text.begin(), Text.end()));

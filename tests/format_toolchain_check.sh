@@ -289,7 +289,7 @@ for alignment in 1:4 16:16 8192:8192; do
       macho*)
         check "$what: the data in __TEXT, aligned to $section" test "$(macho_section aligned.o)" = "__TEXT $log2 "
         check "$what: the symbols with C's underscore" test "$("$(llvm_tool llvm-nm)" --defined-only aligned.o |
-          awk '{ print $3 }' | tr '\n' ' ')" = "_s3001 _s3001_len " ;;
+          awk '{ print $3 }' | tr '\n' ' ')" = "_s3001 _s3001_end _s3001_len " ;;
       esac
     done
   done
@@ -484,7 +484,7 @@ for format in nasm gas c masm; do
   done
   if [ "$format" = masm ]; then
     check "masm: every name is the object's" test "$(for object in "${objects[@]}"; do
-      "${llvm_ml/llvm-ml/llvm-nm}" --defined-only "$object" | awk '$2 == "D" && $3 !~ /_len$/ { print $3 }'; done)" = "$(printf '%s\n' "${symbols[@]}")"
+      "${llvm_ml/llvm-ml/llvm-nm}" --defined-only "$object" | awk '$2 == "D" && $3 !~ /_(len|end)$/ { print $3 }'; done)" = "$(printf '%s\n' "${symbols[@]}")"
     continue
   fi
   driver main.c 1 "${symbols[@]}"

@@ -282,13 +282,14 @@ macho_data_right() { # program
     [ "$length" = "$(stat -c %s "$source")" ] || { echo "_${name}_len is $length"; return 1; }
   done
 }
-# The object as LLVM reads it: the section, its alignment, the symbols.
+# The object as LLVM reads it: the section, its alignment, the symbols
+# (the data, its end and its length).
 macho_object_right() { # object, log2 of its alignment, name
   "$readobj" --sections --symbols "$1" >"$1.txt" &&
     grep -q 'Name: __const' "$1.txt" && grep -q 'Segment: __TEXT' "$1.txt" &&
     grep -q "Alignment: $2\$" "$1.txt" &&
     grep -q "Name: _$3 " "$1.txt" && grep -q "Name: _$3_len " "$1.txt" &&
-    [ "$(grep -c 'Extern$' "$1.txt")" -eq 2 ] || { cat "$1.txt"; return 1; }
+    grep -q "Name: _$3_end " "$1.txt" && [ "$(grep -c 'Extern$' "$1.txt")" -eq 3 ] || { cat "$1.txt"; return 1; }
 }
 if [ -x "$clang" ] && [ -x "$ld64" ]; then
   for entry in x86_64-apple-darwin:x86_64 aarch64-apple-darwin:arm64; do

@@ -59,26 +59,30 @@ section .rodata align=16
 section .rdata rdata align=16
 %elifidn __OUTPUT_FORMAT__, win32
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section .rdata rdata align=16
 %elifidn __OUTPUT_FORMAT__, macho64
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section __TEXT,__const align=16
 %elifidn __OUTPUT_FORMAT__, macho32
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section __TEXT,__const align=16
 %else
 %error "logo: assemble as elf64, elf32, elfx32, win64, win32, macho64, macho32"
 %endif
-global logo, logo_len
+global logo, logo_end, logo_len
 logo:
 )");
 
 // On ELF, the symbols' type and size.
 std::string NasmEnd(int length, int size) {
-    return CrLf("align 4, db 0\nlogo_len: dd " + std::to_string(length) +
+    return CrLf(std::string("logo_end:\n") + (length == 0 ? "db 0\n" : "") +
+                "align 4, db 0\nlogo_len: dd " + std::to_string(length) +
                 "\n%ifdef logo_elf\nglobal logo:data " + std::to_string(size) +
                 ", logo_len:data 4\n%endif\n");
 }
@@ -89,9 +93,10 @@ IFNDEF RAX
 .386
 .model flat
 logo TEXTEQU <_logo>
+logo_end TEXTEQU <_logo_end>
 logo_len TEXTEQU <_logo_len>
 ENDIF
-PUBLIC logo, logo_len
+PUBLIC logo, logo_end, logo_len
 CONST SEGMENT ALIGN(16)
 )");
 
@@ -159,27 +164,33 @@ TEST(OutputFormats, GoldenTexts) {
         {"nasm, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Nasm, 2, "logo"),
          {},
-         NasmStart + CrLf("db 0\n") + NasmEnd(0, 1)},
+         NasmStart + NasmEnd(0, 1)},
         {"masm: the name begins the first line", Choose(TOutputFormat::Masm, 2, "logo"), Three,
-         MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+         MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nlogo_end:\nALIGN 4\nlogo_len DD 3\nCONST "
+                          "ENDS\nEND\n")},
         {"masm: numbers, little-endian, and the short end as bytes",
          Choose(TOutputFormat::Masm, 8, "logo"), Eleven,
-         MasmStart + CrLf("logo DQ 00123456789ABCDEFh\nDB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD "
-                          "11\nCONST ENDS\nEND\n")},
+         MasmStart +
+             CrLf("logo DQ 00123456789ABCDEFh\nDB 000h,01Fh,0FFh\nlogo_end:\nALIGN 4\nlogo_len DD "
+                  "11\nCONST ENDS\nEND\n")},
         {"masm: the name begins a first line of bytes", Choose(TOutputFormat::Masm, 8, "logo"),
          Three,
-         MasmStart + CrLf("logo DB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+         MasmStart +
+             CrLf("logo DB 000h,01Fh,0FFh\nlogo_end:\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
         {"masm, empty: the label alone",
          Choose(TOutputFormat::Masm, 2, "logo"),
          {},
-         MasmStart + CrLf("logo:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
+         MasmStart + CrLf("logo:\nlogo_end:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
         {"gas", Choose(TOutputFormat::Gas, 2, "logo"), Three,
-         GasStart + "\t.ascii \"\\000\\037\"\n\t.ascii \"\\377\"\n\t.size logo, 3\n" + GasEnd +
-             "\t.long 3\n"},
+         GasStart +
+             "\t.ascii \"\\000\\037\"\n\t.ascii \"\\377\"\n\t.globl logo_end\nlogo_end:\n\t.size "
+             "logo, 3\n" +
+             GasEnd + "\t.long 3\n"},
         {"gas, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Gas, 2, "logo"),
          {},
-         GasStart + "\t.byte 0\n\t.size logo, 1\n" + GasEnd + "\t.long 0\n"},
+         GasStart + "\t.globl logo_end\nlogo_end:\n\t.byte 0\n\t.size logo, 1\n" + GasEnd +
+             "\t.long 0\n"},
         {"c, as xxd -i lays it out", Choose(TOutputFormat::C, 2, "logo"), Three,
          CHeader + "unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
                    "unsigned int logo_len = 3;\n"},
@@ -267,11 +278,11 @@ void ExpectReferenceLines(const TBytes& bytes, std::optional<std::int64_t> sizeU
         std::string Before, After;
     } Cases[] = {
         {TOutputFormat::Db, false, 7, DbLines, "\r\n", ""},
-        {TOutputFormat::Gas, false, 7, GasLines, "logo:\n", "\t.size logo"},
+        {TOutputFormat::Gas, false, 7, GasLines, "logo:\n", "\t.globl logo_end"},
         {TOutputFormat::C, false, 7, CLines, "= {\n", "};\n"},
         {TOutputFormat::C, true, 7, CStringLines, "=\n", ";\n#pragma"},
-        {TOutputFormat::Nasm, false, 16, NasmQuadLines, "logo:\r\n", "align 4"},
-        {TOutputFormat::Masm, false, 16, MasmNumbers, "CONST SEGMENT ALIGN(16)\r\n", "ALIGN 4"},
+        {TOutputFormat::Nasm, false, 16, NasmQuadLines, "logo:\r\n", "logo_end:"},
+        {TOutputFormat::Masm, false, 16, MasmNumbers, "CONST SEGMENT ALIGN(16)\r\n", "logo_end:"},
     };
     for (const auto& Case : Cases) {
         TListingOptions Options = Choose(Case.Format, Case.Columns, "logo");

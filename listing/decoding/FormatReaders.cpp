@@ -52,7 +52,7 @@ class TDbReader final : public TFormatReader {
 };
 
 // NASM's module: its preamble up to "NAME:", "db"/"dq" lines, and from
-// "align" on its end, where "NAME_len: dd N" states the length.
+// "NAME_end:" or "align" on its end, where "NAME_len: dd N" states the length.
 class TNasmReader final : public TFormatReader {
   public:
     using TFormatReader::TFormatReader;
@@ -76,6 +76,10 @@ class TNasmReader final : public TFormatReader {
                                 true, Bytes);
                 return;
             }
+            // Other names of the data's start come before its end's.
+            if (const std::string_view Label = LabelAlone(line);
+                !Label.empty() && Label != Name + "_end")
+                return;
             if (!SameWord(First, "align") && !(At < line.size() && line[At] == ':'))
                 Fault(Start, "a line 'db 0xFF,...' or 'dq 0x0706050403020100,...'");
             Phase = TPhase::After;
@@ -99,7 +103,7 @@ class TNasmReader final : public TFormatReader {
 };
 
 // MASM's module: its preamble up to "NAME DQ", "NAME DB" or "NAME:", "DQ"
-// and "DB" lines, and from "ALIGN" on its end, where "NAME_len DD N" states
+// and "DB" lines, and from "NAME_end:" or "ALIGN" on its end, where "NAME_len DD N" states
 // the length.
 class TMasmReader final : public TFormatReader {
   public:
@@ -132,7 +136,11 @@ class TMasmReader final : public TFormatReader {
                                 true, Bytes);
                 return;
             }
-            if (!SameWord(First, "ALIGN") && First != Name + "_len")
+            // Other names of the data's start come before its end's.
+            if (const std::string_view Label = LabelAlone(line);
+                !Label.empty() && Label != Name + "_end")
+                return;
+            if (!SameWord(First, "ALIGN") && First != Name + "_len" && First != Name + "_end")
                 Fault(Start, "a line 'DB 0FFh,...' or 'DQ 00706050403020100h,...'");
             Phase = TPhase::After;
         }
@@ -247,7 +255,7 @@ void TFormatReader::End(std::int64_t lastLine) {
     }
     if (!StatedLength || *StatedLength == Bytes.Count())
         return;
-    if (*StatedLength == 0 && Bytes.DropOnlyByte())
+    if (*StatedLength + 1 == Bytes.Count() && Bytes.DropLastZero())
         return;
     throw TDataFault{StatedColumn,
                      "the length the data holds, " + std::to_string(Bytes.Count()) + ", not " +

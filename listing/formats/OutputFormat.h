@@ -36,13 +36,20 @@ inline constexpr std::size_t LongestMasmLine = 512;
 // How the data is written: the format, its bytes to a line and the
 // alignment of the data, each 0 for the format's own, and for C whether the
 // data is const and whether it is string literals rather than an array of
-// numbers.
+// numbers; then how the data is laid out for the program (DataLayout.h).
 struct TFormatChoice {
     TOutputFormat Format = TOutputFormat::Db;
     std::size_t Columns = 0;
     std::size_t Alignment = 0;
     bool Const = false;
     bool Strings = false;
+    // The section the data is placed in; empty for the format's own.
+    std::string Section = {};
+    // A zero byte after the data, which NAME_len does not count.
+    bool Zero = false;
+    // The names objcopy -I binary gives the data, made from the source's
+    // path, defined beside NAME.
+    bool BinaryNames = false;
 
     // Each, or the format's own, as its row says (FormatTable.cpp).
     std::size_t ColumnsOrDefault() const;

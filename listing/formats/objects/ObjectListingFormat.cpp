@@ -2,6 +2,7 @@
 // before the source's bytes, copied as they are, and the length and tables
 // after them. The headers hold the data's size, so the source's size must
 // be known before it is read, and bytes read must be exactly as many.
+#include "DataLayout.h"
 #include "EInOutError.h"
 #include "FileSystem.h"
 #include "FormatInputs.h"
@@ -66,9 +67,15 @@ TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
                           "An object needs the source's size before it is read; standard input "
                           "has none",
                           inputs.SourceName);
-    const TObjectText Text = ObjectText(Target, {.Name = inputs.DataName,
-                                                 .Size = static_cast<std::uint64_t>(Total),
-                                                 .Alignment = inputs.Choice.AlignmentOrDefault()});
+    const TFormatChoice& Choice = inputs.Choice;
+    const TObjectText Text =
+        ObjectText(Target, {.Name = inputs.DataName,
+                            .Size = static_cast<std::uint64_t>(Total),
+                            .Alignment = Choice.AlignmentOrDefault(),
+                            .Section = Choice.Section,
+                            .Zero = Choice.Zero,
+                            .BinaryPrefix = Choice.BinaryNames ? BinaryNamePrefix(inputs.SourceName)
+                                                               : std::string()});
     const std::uint64_t FileSize = Text.Start.size() + Total + Text.End.size();
     if (HasOffsetsOf32Bits(Target) && FileSize > Largest32BitOffset)
         throw EInOutError(ErrorFileTooLarge,

@@ -1,9 +1,10 @@
 // A 64-bit Mach-O object: one segment with the section __TEXT,__const (where
-// Clang puts constant data) holding data and length, the platform it is
+// Clang puts constant data), or the one asked for, holding data and length, the platform it is
 // built for, and the symbol tables after the data.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace dblist {
@@ -16,7 +17,8 @@ constexpr std::uint32_t CommandsSize =
 constexpr std::uint32_t LcSegment64 = 0x19, LcSymtab = 0x2, LcDysymtab = 0xB, LcBuildVersion = 0x32;
 // Each symbol may be dead-stripped apart, as Clang's objects allow.
 constexpr std::uint32_t SubsectionsViaSymbols = 0x2000;
-constexpr std::uint8_t SectionExternal = 0x0F; // N_SECT | N_EXT
+constexpr std::uint8_t SectionExternal = 0x0F, // N_SECT | N_EXT
+    AbsoluteExternal = 0x03;                   // N_ABS | N_EXT
 constexpr std::uint32_t PlatformMacOS = 1;
 
 // The oldest macOS each processor runs (x.y.z as xxxx.yy.zz): the linker
@@ -30,13 +32,27 @@ std::uint32_t OldestMacOS(const TObjectTarget& target) {
 TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& content) {
     const std::size_t Alignment = ObjectSectionAlignment(content);
     const std::uint64_t DataAt = TObjectBytes::AlignedUp(HeaderSize + CommandsSize, Alignment);
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
+    const std::uint64_t LengthAt = LengthOffset(content);
     const std::uint64_t Size = LengthAt + 4;
     const std::uint64_t SymbolsAt = TObjectBytes::AlignedUp(DataAt + Size, 8);
-    const std::string DataName = "_" + content.Name, LengthName = DataName + "_len";
-    std::string Strings = std::string(1, '\0') + DataName + '\0' + LengthName + '\0';
+    // "SEGMENT,section"; the command line refuses any other name.
+    const std::string Section = content.Section.empty() ? "__TEXT,__const" : content.Section;
+    const std::size_t Comma = Section.find(',');
+    // The defined externals, sorted by name as the linker reads them.
+    std::vector<TObjectSymbol> Symbols = ObjectSymbols(content);
+    for (TObjectSymbol& Symbol : Symbols)
+        Symbol.Name = "_" + Symbol.Name;
+    std::sort(Symbols.begin(), Symbols.end(),
+              [](const TObjectSymbol& a, const TObjectSymbol& b) { return a.Name < b.Name; });
+    const auto SymbolCount = static_cast<std::uint32_t>(Symbols.size());
+    std::string Strings(1, '\0');
+    std::vector<std::uint32_t> Names;
+    for (const TObjectSymbol& Symbol : Symbols) {
+        Names.push_back(static_cast<std::uint32_t>(Strings.size()));
+        Strings += Symbol.Name + '\0';
+    }
     Strings.append(TObjectBytes::PaddingTo(Strings.size(), 8), '\0');
-    const std::uint64_t StringsAt = SymbolsAt + 2 * SymbolSize;
+    const std::uint64_t StringsAt = SymbolsAt + SymbolCount * SymbolSize;
 
     TObjectBytes Out(false, true);
     Out.U32(0xFEED'FACF);
@@ -59,8 +75,8 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     Out.U32(7);
     Out.U32(1); // sections
     Out.U32(0);
-    Out.Fixed("__const", 16);
-    Out.Fixed("__TEXT", 16);
+    Out.Fixed(Section.substr(Comma + 1), 16);
+    Out.Fixed(Section.substr(0, Comma), 16);
     Out.U64(0); // address
     Out.U64(Size);
     Out.U32(DataAt);
@@ -80,19 +96,18 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     Out.U32(LcSymtab);
     Out.U32(SymtabSize);
     Out.U32(SymbolsAt);
-    Out.U32(2);
+    Out.U32(SymbolCount);
     Out.U32(StringsAt);
     Out.U32(Strings.size());
 
-    // No local symbols, two defined externals (sorted by name), no
-    // undefined ones.
+    // No local symbols, the defined externals, no undefined ones.
     Out.U32(LcDysymtab);
     Out.U32(DysymtabSize);
     Out.U32(0);
     Out.U32(0);
     Out.U32(0);
-    Out.U32(2);
-    Out.U32(2);
+    Out.U32(SymbolCount);
+    Out.U32(SymbolCount);
     Out.U32(0);
     Out.Zeros(DysymtabSize - 32);
     Out.PadTo(Alignment);
@@ -101,13 +116,12 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     End.Zeros(LengthAt - content.Size);
     End.U32(content.Size);
     End.Zeros(SymbolsAt - (DataAt + Size));
-    for (const auto& [Name, Value] :
-         {std::pair<std::uint32_t, std::uint64_t>{1, 0}, {2 + DataName.size(), LengthAt}}) {
-        End.U32(Name);
-        End.U8(SectionExternal);
-        End.U8(1); // the section
+    for (std::size_t At = 0; At < Symbols.size(); ++At) {
+        End.U32(Names[At]);
+        End.U8(Symbols[At].Absolute ? AbsoluteExternal : SectionExternal);
+        End.U8(Symbols[At].Absolute ? 0 : 1); // the section
         End.U16(0);
-        End.U64(Value);
+        End.U64(Symbols[At].Value);
     }
     End.Bytes(Strings);
     return {Out.Take(), End.Take()};
