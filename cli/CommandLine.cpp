@@ -50,6 +50,11 @@ constexpr char UsageAfterFormats[] =
     "      --zero           a zero byte after the data, which NAME_len does not count\n"
     "      --binary-names   also define objcopy -I binary's _binary_SOURCE_start,\n"
     "                       _end and _size, made from SOURCE as given\n"
+    "      --word BITS      the data as 16, 32 or 64-bit numbers (C: uintN_t),\n"
+    "                       NAME_len still in bytes\n"
+    "      --endian ORDER   --word's numbers from little (the default) or big-endian\n"
+    "                       bytes, the same numbers on every target\n"
+    "      --pad            --word: fill the last number with zeros, not refuse\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -116,7 +121,19 @@ TCommandLine ActionAlone(TCommandLine::TAction action) {
 }
 
 // The options that take a value, under both their names.
-enum class TValueOption { None, Name, Offset, Length, Format, Columns, Align, Target, Section };
+enum class TValueOption {
+    None,
+    Name,
+    Offset,
+    Length,
+    Format,
+    Columns,
+    Align,
+    Target,
+    Section,
+    Word,
+    Endian
+};
 
 TValueOption ValueOption(const std::string& name) {
     const struct {
@@ -127,6 +144,7 @@ TValueOption ValueOption(const std::string& name) {
         {"-l", "--length", TValueOption::Length},    {"-f", "--format", TValueOption::Format},
         {"-c", "--columns", TValueOption::Columns},  {nullptr, "--align", TValueOption::Align},
         {nullptr, "--target", TValueOption::Target}, {nullptr, "--section", TValueOption::Section},
+        {nullptr, "--word", TValueOption::Word},     {nullptr, "--endian", TValueOption::Endian},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -137,6 +155,8 @@ TValueOption ValueOption(const std::string& name) {
 // The names each was given under, for messages about them.
 struct TOptionNames {
     std::string Name = "-n", Columns = "-c", Align = "--align";
+    // --endian was given, little or big.
+    bool Endian = false;
 };
 
 void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
@@ -188,6 +208,17 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         if (const std::optional<std::string> Why = WhyNotSectionName(value))
             throw EUsageError(name + ": " + *Why);
         command.Format.Section = value;
+        break;
+    case TValueOption::Word:
+        if (value != "16" && value != "32" && value != "64")
+            throw EUsageError(name + " takes 16, 32 or 64 bits, not '" + value + "'");
+        command.Format.WordBytes = std::stoul(value) / 8;
+        break;
+    case TValueOption::Endian:
+        if (value != "little" && value != "big")
+            throw EUsageError(name + " takes little or big, not '" + value + "'");
+        command.Format.BigEndian = value == "big";
+        names.Endian = true;
         break;
     case TValueOption::None:
         break;
@@ -254,6 +285,19 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.BinaryNames && command.SourceIsStandardInput())
         throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
                           "input has none");
+    if ((names.Endian || Choice.Pad) && Choice.WordBytes == 1)
+        throw EUsageError(std::string(names.Endian ? "--endian" : "--pad") +
+                          " orders or pads words: give --word 16, 32 or 64");
+    if (Choice.WordBytes > 1 && !Row.DefinesSymbols)
+        throw EUsageError("--word writes the data as numbers in a module, C or an object; " +
+                          Format + " lists bytes");
+    if (Choice.WordBytes > 1 && Choice.Strings)
+        throw EUsageError("--word writes C's data as an array of numbers; --strings writes "
+                          "bytes");
+    if (Choice.WordBytes > 1 && Choice.ColumnsOrDefault() % Choice.WordBytes != 0)
+        throw EUsageError(names.Columns + ": " + std::to_string(Choice.Columns) +
+                          " bytes to a line hold no whole number of " +
+                          std::to_string(8 * Choice.WordBytes) + "-bit words");
     if (Row.WhyLinesTooLong == nullptr)
         return;
     const std::string Name =
@@ -267,8 +311,9 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || !command.Name.empty() ||
-        !command.Target.empty() || command.Offset != 0 || command.Length)
+        !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
+        Choice.Pad || !command.Name.empty() || !command.Target.empty() || command.Offset != 0 ||
+        command.Length)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (Choice.Format == TOutputFormat::Object)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -337,6 +382,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Format.Zero = true;
         else if (Argument == "--binary-names")
             Command.Format.BinaryNames = true;
+        else if (Argument == "--pad")
+            Command.Format.Pad = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")

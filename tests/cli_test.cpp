@@ -444,9 +444,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     }
 }
 
-// The layout options where a format cannot take them, and section names
-// no assembler or compiler reads as given: refused before anything is
-// written, the listing as it was.
+// The layout options where a format cannot take them, section names no
+// assembler or compiler reads as given, and a source that is no whole
+// number of words: refused before anything is written, the listing as it
+// was.
 TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
     const std::string Listing = File("kept.txt");
     const auto With = [&](std::vector<std::string> arguments) {
@@ -486,6 +487,24 @@ TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
         {{"-f", "c", "--binary-names", "-", Listing},
          "--binary-names makes objcopy's names from SOURCE's path; standard input has none"},
         {{"-r", "--zero", Source(), Listing}, "-r takes -f alone"},
+        // The source's 25 bytes hold no whole 16-bit word.
+        {With({"-f", "c", "--word", "16"}),
+         Source() + ": 25 bytes are no whole number of 16-bit words; --pad fills the last"},
+        {With({"-f", "object", "--target", "s390x-linux-gnu", "--word=64", "--endian", "big"}),
+         Source() + ": 25 bytes are no whole number of 64-bit words"},
+        {With({"--word", "16", "--pad"}),
+         "--word writes the data as numbers in a module, C or an object; -f db lists bytes"},
+        {With({"-f", "c", "--word", "8"}), "--word takes 16, 32 or 64 bits, not '8'"},
+        {With({"-f", "c", "--endian", "big"}), "--endian orders or pads words: give --word"},
+        {With({"-f", "c", "--word", "32", "--endian", "middle"}),
+         "--endian takes little or big, not 'middle'"},
+        {With({"-f", "gas", "--pad"}), "--pad orders or pads words: give --word"},
+        {With({"-f", "c", "--strings", "--word", "32"}),
+         "--word writes C's data as an array of numbers; --strings writes bytes"},
+        {With({"-f", "nasm", "--word", "32", "-c", "6"}),
+         "-c: 6 bytes to a line hold no whole number of 32-bit words"},
+        {With({"-f", "masm", "--word", "16", "-c", "256"}),
+         "-c: 256 bytes to a line after the name 'a_bin' make lines of"},
     };
     for (const auto& Case : Cases) {
         WriteBytes(Listing, {'k', 'e', 'p', 't'});

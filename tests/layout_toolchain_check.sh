@@ -10,7 +10,9 @@
 # and a program written for objcopy's object must print the same linked with
 # ours. Then the same on big-endian s390x (GNU as and the object) under qemu,
 # llvm-ml's segment, a COFF object's long section name linked by MinGW, and
-# Mach-O's SEGMENT,section. Sources of some text and an empty one.
+# Mach-O's SEGMENT,section. Sources of some text and an empty one. Then
+# --word's numbers of 16, 32 and 64 bits from either byte order, read back
+# by C programs on the host and on s390x, whole and padded.
 # A toolchain that is not installed is skipped and said so.
 # Usage: layout_toolchain_check.sh DBLIST-CLI
 set -uo pipefail
@@ -147,6 +149,65 @@ for source in in/shader-1.glsl in/empty.glsl; do
   else
     skipped "s390x programs" "s390x-linux-gnu-gcc or qemu-s390x-static"
   fi
+done
+
+# Words: each width in each order, as the program on the host and on
+# big-endian s390x reads them, the same numbers od reads from the source in
+# that order; 13 bytes padded to whole words by --pad.
+head -c 16 /dev/urandom >words16.bin
+head -c 13 /dev/urandom >words13.bin
+words_program() { # bits
+  cat >words.c <<PROGRAM
+#include <stdint.h>
+#include <stdio.h>
+extern const uint$1_t w[];
+extern const unsigned int w_len;
+int main(void) {
+  for (unsigned int i = 0; i < w_len / ($1 / 8); ++i)
+    printf("%0$(($1 / 4))llx\\n", (unsigned long long)w[i]);
+  return 0;
+}
+PROGRAM
+}
+words_right() { # way, source, bits, order, compiler, runner, more options
+  local way=$1 source=$2 bits=$3 order=$4 compiler=$5 runner=$6
+  shift 6
+  "$cli" -n w --word "$bits" --endian "$order" "$@" "$source" "$way.listing" >/dev/null &&
+    case $way in
+    nasm | yasm) "$way" -f elf64 -o "$way.o" "$way.listing" ;;
+    gas) as --64 -o gas.o "$way.listing" ;;
+    gas-s390x) s390x-linux-gnu-as -o gas-s390x.o "$way.listing" ;;
+    c*) cp "$way.listing" "$way.c" &&
+      silent cc.log ${compiler%% *} -std=c17 -Wall -Wextra -pedantic -Werror -c -o "$way.o" "$way.c" ;;
+    object*) cp "$way.listing" "$way.o" ;;
+    esac || return 1
+  words_program "$bits"
+  silent link.log $compiler -o words words.c "$way.o" || return 1
+  # What the source holds, as padded, in that order.
+  cp "$source" padded.bin
+  truncate -s $(( ($(stat -c %s "$source") + bits / 8 - 1) / (bits / 8) * (bits / 8) )) padded.bin
+  cmp -s <($runner ./words) <(od -An -v -tx$((bits / 8)) --endian="$order" padded.bin | tr -s ' ' '\n' | sed '/^$/d') ||
+    { $runner ./words | head -3; od -An -v -tx$((bits / 8)) --endian="$order" padded.bin | head -2; return 1; }
+}
+word_ways=("nasm:-f nasm:gcc:" "yasm:-f nasm:gcc:" "gas:-f gas:gcc:" "c:-f c --const:gcc:"
+  "object:-f object --target x86_64-linux-gnu:gcc:")
+if have s390x-linux-gnu-gcc && have qemu-s390x-static; then
+  word_ways+=("gas-s390x:-f gas:s390x-linux-gnu-gcc -static:qemu-s390x-static"
+    "c-s390x:-f c:s390x-linux-gnu-gcc -static:qemu-s390x-static"
+    "object-s390x:-f object --target s390x-linux-gnu:s390x-linux-gnu-gcc -static:qemu-s390x-static")
+else
+  skipped "words on s390x" "s390x-linux-gnu-gcc or qemu-s390x-static"
+fi
+for entry in "${word_ways[@]}"; do
+  IFS=: read -r way options compiler runner <<<"$entry"
+  for bits in 16 32 64; do
+    for order in little big; do
+      check "$way: $bits-bit words, $order-endian, read back as numbers" \
+        words_right "$way" words16.bin "$bits" "$order" "$compiler" "$runner" $options
+      check "$way: $bits-bit words, $order-endian, 13 bytes padded" \
+        words_right "$way" words13.bin "$bits" "$order" "$compiler" "$runner" $options --pad
+    done
+  done
 done
 
 # MASM: the segment is the section; the end, the length and objcopy's

@@ -92,10 +92,17 @@ constexpr char LongStringsAllowed[] = "#pragma GCC diagnostic push\n"
                                       "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n";
 constexpr char LongStringsChecked[] = "#pragma GCC diagnostic pop\n";
 
+// Bytes as xxd -i has them; words as the exact types of <stdint.h>.
+std::string ElementType(const TFormatChoice& choice) {
+    return choice.WordBytes == 1 ? std::string("unsigned char")
+                                 : "uint" + std::to_string(8 * choice.WordBytes) + "_t";
+}
+
 std::string Start(const TFormatInputs& inputs) {
     const TFormatChoice& Choice = inputs.Choice;
-    const std::string Array = "unsigned char " + inputs.DataName + "[]";
+    const std::string Array = ElementType(Choice) + " " + inputs.DataName + "[]";
     return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
+           (Choice.WordBytes > 1 ? "#include <stdint.h>\n" : "") +
            ExternFirst(Array, Choice.Const) + (Choice.Strings ? LongStringsAllowed : "") +
            AlignedAs(Choice.Alignment) + InSection(Choice.Section) + Defined(Array, Choice.Const) +
            (Choice.Strings ? " =\n" : " = {\n");
@@ -132,15 +139,24 @@ constexpr TLineSpelling CLinesAndZero = [] {
 
 TListingFormat CListingFormat(const TFormatInputs& inputs) {
     const TDataSymbols Symbols = DataSymbols(inputs);
-    const bool Const = inputs.Choice.Const;
-    if (inputs.Choice.Strings)
+    const TFormatChoice Choice = inputs.Choice;
+    const bool Const = Choice.Const;
+    if (Choice.Strings)
         return LineListingFormat(
-            Start(inputs), CStringLines, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
+            Start(inputs), CStringLines, Choice.ColumnsOrDefault(), inputs.Writing,
             [Symbols, Const](std::int64_t total) { return StringsEnd(Symbols, Const, total); });
-    return LineListingFormat(
-        Start(inputs), inputs.Choice.Zero ? CLinesAndZero : CLines,
-        inputs.Choice.ColumnsOrDefault(), inputs.Writing,
-        [Symbols, Const](std::int64_t total) { return End(Symbols, Const, total); });
+    // Words are numbers C stores in the target's order.
+    TLineSpelling Lines = Choice.Zero ? CLinesAndZero : CLines;
+    Lines.EntryBytes = Choice.WordBytes;
+    Lines.BigEndian = Choice.BigEndian;
+    TListingFormat Format = LineListingFormat(
+        Start(inputs), Lines, Choice.ColumnsOrDefault(), inputs.Writing,
+        [Symbols, Choice](std::int64_t total) {
+            return End(Symbols, Choice.Const,
+                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
+        });
+    RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
+    return Format;
 }
 
 } // namespace dblist

@@ -1,5 +1,9 @@
 #include "DataLayout.h"
 
+#include "EInOutError.h"
+
+#include <memory>
+
 namespace dblist {
 
 std::optional<std::string> WhyNotSectionName(std::string_view section) {
@@ -43,6 +47,30 @@ TDataSymbols DataSymbols(const TFormatInputs& inputs) {
         Symbols.BinarySize = Prefix + "_size";
     }
     return Symbols;
+}
+
+std::optional<std::string> WhySplitWords(const TFormatChoice& choice, std::int64_t total) {
+    if (choice.WordBytes <= 1 || choice.Pad || total < 0 ||
+        static_cast<std::uint64_t>(total) % choice.WordBytes == 0)
+        return std::nullopt;
+    return std::to_string(total) + " bytes are no whole number of " +
+           std::to_string(8 * choice.WordBytes) + "-bit words; --pad fills the last with zeros";
+}
+
+void RefuseSplitWords(TListingFormat& format, const TFormatChoice& choice, std::int64_t total,
+                      const std::string& sourceName) {
+    if (choice.WordBytes <= 1 || choice.Pad)
+        return;
+    if (const std::optional<std::string> Why = WhySplitWords(choice, total))
+        throw EInOutError(ErrorInvalidParameter, *Why, sourceName);
+    // Blocks hold whole lines, of whole words, but for the last.
+    format.Lines = [Lines = std::move(format.Lines), Choice = choice, sourceName](
+                       std::span<const std::uint8_t> block, std::int64_t offset, char* out) {
+        const std::int64_t Total = offset + static_cast<std::int64_t>(block.size());
+        if (const std::optional<std::string> Why = WhySplitWords(Choice, Total))
+            throw EInOutError(ErrorInvalidParameter, *Why, sourceName);
+        return Lines(block, offset, out);
+    };
 }
 
 } // namespace dblist

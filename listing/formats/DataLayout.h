@@ -42,4 +42,21 @@ inline std::uint64_t ZeroAfterData(const TFormatChoice& choice) {
     return choice.Zero ? 1 : 0;
 }
 
+// The bytes that fill the last word of total bytes: none unless the choice
+// pads a source that is no whole number of its words.
+inline std::uint64_t WordPadding(const TFormatChoice& choice, std::int64_t total) {
+    const auto Rest = static_cast<std::uint64_t>(total) % choice.WordBytes;
+    return choice.Pad && Rest != 0 ? choice.WordBytes - Rest : 0;
+}
+
+// Why total bytes are no whole number of the choice's words, where it does
+// not pad them; nothing when they are.
+std::optional<std::string> WhySplitWords(const TFormatChoice& choice, std::int64_t total);
+
+// Makes the format refuse a source that ends within a word, unless the
+// choice pads it: a total known before reading at once, else the last
+// block; raises EInOutError ErrorInvalidParameter naming sourceName.
+void RefuseSplitWords(TListingFormat& format, const TFormatChoice& choice, std::int64_t total,
+                      const std::string& sourceName);
+
 } // namespace dblist

@@ -197,8 +197,13 @@ static_assert(RowsInOrder(), "a format's row is at its TOutputFormat");
 
 } // namespace
 
+// A format's own columns hold whole words: C's twelve, for 64-bit words,
+// become sixteen.
 std::size_t TFormatChoice::ColumnsOrDefault() const {
-    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
+    if (Columns != 0)
+        return Columns;
+    const std::size_t Own = FormatRow(Format).DefaultColumns;
+    return WordBytes > 1 ? (Own + WordBytes - 1) / WordBytes * WordBytes : Own;
 }
 
 std::size_t TFormatChoice::AlignmentOrDefault() const {

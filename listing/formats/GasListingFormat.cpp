@@ -57,14 +57,35 @@ std::string End(const TDataSymbols& symbols, bool zero, std::int64_t total) {
     return Text;
 }
 
+// Words as numbers of their own size, which GNU as stores in the target's
+// order: the program reads the same numbers on every target.
+TLineSpelling GasWordLines(const TFormatChoice& choice) {
+    TLineSpelling Spelling{};
+    Spelling.FirstLineStart = Spelling.LineStart = choice.WordBytes == 2   ? "\t.2byte "
+                                                   : choice.WordBytes == 4 ? "\t.4byte "
+                                                                           : "\t.8byte ";
+    Spelling.EntryPrefix = "0x";
+    Spelling.Separator = ",";
+    Spelling.LineEnd = "\n";
+    Spelling.UpperCase = false;
+    Spelling.EntryBytes = choice.WordBytes;
+    Spelling.BigEndian = choice.BigEndian;
+    return Spelling;
+}
+
 } // namespace
 
 TListingFormat GasListingFormat(const TFormatInputs& inputs) {
     const TDataSymbols Symbols = DataSymbols(inputs);
-    const bool Zero = inputs.Choice.Zero;
-    return LineListingFormat(
-        Start(inputs), GasLines, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
-        [Symbols, Zero](std::int64_t total) { return End(Symbols, Zero, total); });
+    const TFormatChoice Choice = inputs.Choice;
+    TListingFormat Format = LineListingFormat(
+        Start(inputs), Choice.WordBytes > 1 ? GasWordLines(Choice) : GasLines,
+        Choice.ColumnsOrDefault(), inputs.Writing, [Symbols, Choice](std::int64_t total) {
+            return End(Symbols, Choice.Zero,
+                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
+        });
+    RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
+    return Format;
 }
 
 } // namespace dblist

@@ -85,10 +85,28 @@ TListingFormat MasmListingFormat(const TFormatInputs& inputs) {
     if (NameBeginsLine)
         Numbers.FirstLineStart = NumbersStart;
     Numbers.Tail = &Bytes;
-    return LineListingFormat(
-        Start(inputs, Symbols), ModuleLinesHoldNumbers(Columns) ? Numbers : Bytes, Columns,
-        inputs.Writing,
-        [Symbols, Choice](std::int64_t total) { return End(Symbols, Choice, total); });
+    // Words as DW, DD or DQ numbers, in x86's order whatever order made them.
+    const std::string Directive = Choice.WordBytes == 2   ? "DW "
+                                  : Choice.WordBytes == 4 ? "DD "
+                                                          : "DQ ";
+    const std::string WordsStart = Name + " " + Directive;
+    TLineSpelling Words = MasmQuadLines;
+    Words.LineStart = Directive;
+    Words.FirstLineStart = NameBeginsLine ? std::string_view(WordsStart) : Words.LineStart;
+    Words.EntryBytes = Choice.WordBytes;
+    Words.BigEndian = Choice.BigEndian;
+    Words.Tail = nullptr;
+    TListingFormat Format = LineListingFormat(
+        Start(inputs, Symbols),
+        Choice.WordBytes > 1              ? Words
+        : ModuleLinesHoldNumbers(Columns) ? Numbers
+                                          : Bytes,
+        Columns, inputs.Writing, [Symbols, Choice](std::int64_t total) {
+            return End(Symbols, Choice,
+                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
+        });
+    RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
+    return Format;
 }
 
 } // namespace dblist

@@ -121,16 +121,35 @@ std::string End(const TDataSymbols& symbols, bool zero, std::int64_t total) {
            symbols.Length + ":data 4\r\n%endif\r\n";
 }
 
+// Words as dw, dd or dq numbers, in x86's order whatever order made them.
+TLineSpelling NasmWordLines(const TFormatChoice& choice) {
+    TLineSpelling Spelling = NasmQuadLines;
+    Spelling.FirstLineStart = Spelling.LineStart = choice.WordBytes == 2   ? "dw "
+                                                   : choice.WordBytes == 4 ? "dd "
+                                                                           : "dq ";
+    Spelling.EntryBytes = choice.WordBytes;
+    Spelling.BigEndian = choice.BigEndian;
+    Spelling.Tail = nullptr;
+    return Spelling;
+}
+
 } // namespace
 
 TListingFormat NasmListingFormat(const TFormatInputs& inputs) {
     const TDataSymbols Symbols = DataSymbols(inputs);
-    const bool Zero = inputs.Choice.Zero;
-    const std::size_t Columns = inputs.Choice.ColumnsOrDefault();
-    return LineListingFormat(
-        Start(inputs, Symbols), ModuleLinesHoldNumbers(Columns) ? NasmQuadLines : NasmByteLines,
-        Columns, inputs.Writing,
-        [Symbols, Zero](std::int64_t total) { return End(Symbols, Zero, total); });
+    const TFormatChoice Choice = inputs.Choice;
+    const std::size_t Columns = Choice.ColumnsOrDefault();
+    const TLineSpelling Lines = Choice.WordBytes > 1              ? NasmWordLines(Choice)
+                                : ModuleLinesHoldNumbers(Columns) ? NasmQuadLines
+                                                                  : NasmByteLines;
+    TListingFormat Format = LineListingFormat(
+        Start(inputs, Symbols), Lines, Columns, inputs.Writing,
+        [Symbols, Choice](std::int64_t total) {
+            return End(Symbols, Choice.Zero,
+                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
+        });
+    RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
+    return Format;
 }
 
 } // namespace dblist

@@ -50,6 +50,13 @@ struct TFormatChoice {
     // The names objcopy -I binary gives the data, made from the source's
     // path, defined beside NAME.
     bool BinaryNames = false;
+    // The data as numbers of WordBytes bytes (1: bytes), each made from the
+    // source's bytes in the order BigEndian says, so that a program reads
+    // the same numbers on every target; a source that is no whole number of
+    // them is refused, or with Pad its last is filled with zeros.
+    std::size_t WordBytes = 1;
+    bool BigEndian = false;
+    bool Pad = false;
 
     // Each, or the format's own, as its row says (FormatTable.cpp).
     std::size_t ColumnsOrDefault() const;
