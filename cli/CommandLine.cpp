@@ -55,6 +55,8 @@ constexpr char UsageAfterFormats[] =
     "      --endian ORDER   --word's numbers from little (the default) or big-endian\n"
     "                       bytes, the same numbers on every target\n"
     "      --pad            --word: fill the last number with zeros, not refuse\n"
+    "      --wide-length    NAME_len 64 bits (C: unsigned long long), as it is\n"
+    "                       past 4 GiB\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "\n"
@@ -285,6 +287,9 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.BinaryNames && command.SourceIsStandardInput())
         throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
                           "input has none");
+    if (Choice.WideLength && !Row.DefinesSymbols)
+        throw EUsageError("--wide-length makes NAME_len 64 bits; " + Format +
+                          "'s EQU takes any size");
     if ((names.Endian || Choice.Pad) && Choice.WordBytes == 1)
         throw EUsageError(std::string(names.Endian ? "--endian" : "--pad") +
                           " orders or pads words: give --word 16, 32 or 64");
@@ -312,8 +317,8 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
         !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
-        Choice.Pad || !command.Name.empty() || !command.Target.empty() || command.Offset != 0 ||
-        command.Length)
+        Choice.Pad || Choice.WideLength || !command.Name.empty() || !command.Target.empty() ||
+        command.Offset != 0 || command.Length)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (Choice.Format == TOutputFormat::Object)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -384,6 +389,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Format.BinaryNames = true;
         else if (Argument == "--pad")
             Command.Format.Pad = true;
+        else if (Argument == "--wide-length")
+            Command.Format.WideLength = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")

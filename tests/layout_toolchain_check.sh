@@ -12,7 +12,8 @@
 # llvm-ml's segment, a COFF object's long section name linked by MinGW, and
 # Mach-O's SEGMENT,section. Sources of some text and an empty one. Then
 # --word's numbers of 16, 32 and 64 bits from either byte order, read back
-# by C programs on the host and on s390x, whole and padded.
+# by C programs on the host and on s390x, whole and padded, and the 64-bit
+# length of --wide-length.
 # A toolchain that is not installed is skipped and said so.
 # Usage: layout_toolchain_check.sh DBLIST-CLI
 set -uo pipefail
@@ -209,6 +210,34 @@ for entry in "${word_ways[@]}"; do
     done
   done
 done
+
+# --wide-length: a 64-bit NAME_len, as C reads it, on the host and on
+# big-endian s390x.
+cat >wide.c <<'PROGRAM'
+#include <stdio.h>
+extern const unsigned char shader[], shader_end[];
+extern const unsigned long long shader_len;
+int main(void) {
+  printf("%llu %ld\n", shader_len, (long)(shader_end - shader));
+  return 0;
+}
+PROGRAM
+wide_right() { # way, compiler, runner
+  local size
+  size=$(stat -c %s in/shader-1.glsl)
+  object_of "$1" in/shader-1.glsl --wide-length --binary-names &&
+    silent link.log $2 -o wide wide.c "$1.o" || return 1
+  [ "$($3 ./wide)" = "$size $size" ] || { $3 ./wide; return 1; }
+}
+for way in nasm yasm gas c object; do
+  check "$way: --wide-length gives C an unsigned long long" wide_right "$way" gcc ""
+done
+if have s390x-linux-gnu-gcc && have qemu-s390x-static; then
+  for way in gas-s390x object-s390x; do
+    check "$way: --wide-length gives C an unsigned long long on big-endian s390x" \
+      wide_right "$way" "s390x-linux-gnu-gcc -static" qemu-s390x-static
+  done
+fi
 
 # MASM: the segment is the section; the end, the length and objcopy's
 # start and end as llvm-nm reads them (llvm-ml keeps the absolute size to

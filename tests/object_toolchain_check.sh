@@ -10,7 +10,8 @@
 # bytes at them read back from the program with LLVM's tools. Sizes 0, 1,
 # 13 and 4097, alignments 1, 16 and 4096, a long name and one made from a
 # file name. Then the bad input: unknown targets, standard input, options
-# an object takes no part in, and sources too large; none may write a file.
+# an object takes no part in, and sources too large for 32-bit offsets;
+# none may write a file.
 # A toolchain that is not installed is skipped and said so.
 # Usage: object_toolchain_check.sh DBLIST-CLI BUILD-FOLDER
 set -uo pipefail
@@ -344,8 +345,9 @@ check "--target is refused for a text format" \
   refused "--target names the machine of an object (-f object); -f nasm writes text" \
   -f nasm --target x86_64-linux-gnu src1.bin refused.o
 
-# Too large: 4 GiB and more for any target, and for those with 32-bit
-# offsets the file past them; sparse files, never read.
+# Too large: for the targets with 32-bit offsets the file past them; a
+# 64-bit ELF object holds 4 GiB and more (sized, never written). Sparse
+# files, never read.
 truncate -s 4294967296 big.bin
 truncate -s 4294967295 just.bin
 too_large() { # target, source
@@ -353,7 +355,8 @@ too_large() { # target, source
   "$cli" -f object --target "$1" "$2" refused.o 2>refused.err
   [ $? -eq 1 ] && grep -q 'Too large' refused.err && [ ! -e refused.o ] || { cat refused.err; return 1; }
 }
-check "4 GiB is too large for a 32-bit length" too_large x86_64-linux-gnu big.bin
+check "x86_64-linux-gnu: 4 GiB is sized with a 64-bit length" \
+  test "$("$cli" --info -f object --target x86_64-linux-gnu big.bin | sed -n 's/^listing: //p')" -gt 4294967296
 for target in i686-linux-gnu x86_64-w64-mingw32 aarch64-apple-darwin; do
   check "$target: 4 GiB - 1 is too large for 32-bit offsets" too_large "$target" just.bin
 done

@@ -374,6 +374,57 @@ TEST(OutputFormats, NothingInTheHeaderEndsItsComment) {
     }
 }
 
+// Past 4 GiB, or when asked, NAME_len is 64 bits in the formats that hold
+// such data, and the C declaration the modules' headers give says so; just
+// below, xxd's unsigned int. The text of the end for a total never read.
+TEST(OutputFormats, LengthsPast32BitsAre64Bits) {
+    using enum TOutputFormat;
+    constexpr std::int64_t Past = std::int64_t{5} << 30, Below = LargestSymbolLength;
+    const struct {
+        TOutputFormat Format;
+        bool Asked;
+        std::int64_t Total;
+        std::string Line;
+    } Cases[] = {
+        {Nasm, false, Past, "align 8, db 0\r\nlogo_len: dq 5368709120\r\n"},
+        {Nasm, false, Past, "global logo:data 5368709120, logo_len:data 8\r\n"},
+        {Nasm, false, Below, "align 4, db 0\r\nlogo_len: dd 4294967295\r\n"},
+        {Nasm, true, 3, "align 8, db 0\r\nlogo_len: dq 3\r\n"},
+        {Masm, true, 3, "ALIGN 8\r\nlogo_len DQ 3\r\n"},
+        {Masm, false, 3, "ALIGN 4\r\nlogo_len DD 3\r\n"},
+        {Gas, false, Past,
+         "\t.balign 8\n\t.globl logo_len\n\t.type logo_len, %object\n\t.size logo_len, 8\n"
+         "logo_len:\n\t.quad 5368709120\n"},
+        {Gas, false, Below, "\t.size logo_len, 4\nlogo_len:\n\t.long 4294967295\n"},
+        {C, false, Past, "\nunsigned long long logo_len = 5368709120;\n"},
+        {C, false, Below, "\nunsigned int logo_len = 4294967295;\n"},
+        {C, true, 3, "\nunsigned long long logo_len = 3;\n"},
+    };
+    for (const auto& Case : Cases) {
+        TFormatInputs Inputs;
+        Inputs.SourceName = "a.bin";
+        Inputs.DataName = "logo";
+        Inputs.Choice.Format = Case.Format;
+        Inputs.Choice.WideLength = Case.Asked;
+        Inputs.Total = Case.Total;
+        const TListingFormat Format = ListingFormatFor(Inputs);
+        const std::string What = std::string(FormatName(Case.Format)) + ", " +
+                                 std::to_string(Case.Total) +
+                                 (Case.Asked ? " bytes, asked" : " bytes");
+        EXPECT_NE(Format.End(Case.Total).find(Case.Line), std::string::npos)
+            << What << ":\n"
+            << Format.End(Case.Total);
+        if (Case.Format != C) {
+            const bool Wide = Case.Asked || Case.Total > LargestSymbolLength;
+            EXPECT_NE(Format.Start.find(std::string("extern const ") +
+                                        (Wide ? "unsigned long long" : "unsigned int") +
+                                        " logo_len;"),
+                      std::string::npos)
+                << What;
+        }
+    }
+}
+
 TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
     for (const TFormatRow& Row : FormatRows()) {
         if (Row.LargestSize == INT64_MAX)
@@ -386,8 +437,8 @@ TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
             RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files), Choose(Format)); });
         EXPECT_EQ(Error.ErrorCode(), ErrorFileTooLarge);
         EXPECT_EQ(Error.what(), "Too large for the " + std::string(FormatName(Format)) +
-                                    " format: its length is a 32-bit unsigned int, at most "
-                                    "4294967295 bytes");
+                                    " format: " + std::string(Row.WhyLargestSize) +
+                                    ", at most 4294967295 bytes");
         EXPECT_EQ(Error.FileName(), "a.bin");
         EXPECT_EQ(Files.ReadCalls, 0);
         EXPECT_EQ(Files.Listing, "") << "nothing written";

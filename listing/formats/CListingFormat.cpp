@@ -108,24 +108,28 @@ std::string Start(const TFormatInputs& inputs) {
            (Choice.Strings ? " =\n" : " = {\n");
 }
 
-std::string Length(const std::string& name, bool isConst, std::int64_t total) {
-    const std::string Declaration = "unsigned int " + name + "_len";
+// xxd's unsigned int, unless the length is wide.
+std::string Length(const std::string& name, const TFormatChoice& choice, std::int64_t total) {
+    const bool isConst = choice.Const;
+    const std::string Declaration =
+        std::string(LengthType(WideLength(choice, total))) + " " + name + "_len";
     return ExternFirst(Declaration, isConst) + Defined(Declaration, isConst) + " = " +
            std::to_string(total) + ";\n";
 }
 
 // C has no empty arrays: an empty source gets a single 0, its length 0,
 // which is also the zero after the data where one is asked for.
-std::string End(const TDataSymbols& symbols, bool isConst, std::int64_t total) {
+std::string End(const TDataSymbols& symbols, const TFormatChoice& choice, std::int64_t total) {
     return (total == 0 ? "  0x00\n" : "") + std::string("};\n") +
-           Length(symbols.Data, isConst, total) + BinaryNames(symbols, total);
+           Length(symbols.Data, choice, total) + BinaryNames(symbols, total);
 }
 
 // The literals' terminator follows the data, which C++ requires room for:
 // the array holds one byte more than its length says, the zero after it.
-std::string StringsEnd(const TDataSymbols& symbols, bool isConst, std::int64_t total) {
+std::string StringsEnd(const TDataSymbols& symbols, const TFormatChoice& choice,
+                       std::int64_t total) {
     return (total == 0 ? "  \"\"\n" : "") + std::string(";\n") + LongStringsChecked +
-           Length(symbols.Data, isConst, total) + BinaryNames(symbols, total);
+           Length(symbols.Data, choice, total) + BinaryNames(symbols, total);
 }
 
 // The array's last line, and the zero after it on a line of its own.
@@ -140,11 +144,10 @@ constexpr TLineSpelling CLinesAndZero = [] {
 TListingFormat CListingFormat(const TFormatInputs& inputs) {
     const TDataSymbols Symbols = DataSymbols(inputs);
     const TFormatChoice Choice = inputs.Choice;
-    const bool Const = Choice.Const;
     if (Choice.Strings)
         return LineListingFormat(
             Start(inputs), CStringLines, Choice.ColumnsOrDefault(), inputs.Writing,
-            [Symbols, Const](std::int64_t total) { return StringsEnd(Symbols, Const, total); });
+            [Symbols, Choice](std::int64_t total) { return StringsEnd(Symbols, Choice, total); });
     // Words are numbers C stores in the target's order.
     TLineSpelling Lines = Choice.Zero ? CLinesAndZero : CLines;
     Lines.EntryBytes = Choice.WordBytes;
@@ -152,7 +155,7 @@ TListingFormat CListingFormat(const TFormatInputs& inputs) {
     TListingFormat Format = LineListingFormat(
         Start(inputs), Lines, Choice.ColumnsOrDefault(), inputs.Writing,
         [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice.Const,
+            return End(Symbols, Choice,
                        total + static_cast<std::int64_t>(WordPadding(Choice, total)));
         });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);

@@ -42,6 +42,17 @@ inline std::uint64_t ZeroAfterData(const TFormatChoice& choice) {
     return choice.Zero ? 1 : 0;
 }
 
+// Whether NAME_len of total bytes is 64 bits: when asked, or past what 32
+// bits hold.
+inline bool WideLength(const TFormatChoice& choice, std::int64_t total) {
+    return choice.WideLength || total > LargestSymbolLength;
+}
+
+// C's type of NAME_len: "unsigned int", or "unsigned long long" when wide.
+inline const char* LengthType(bool wide) {
+    return wide ? "unsigned long long" : "unsigned int";
+}
+
 // The bytes that fill the last word of total bytes: none unless the choice
 // pads a source that is no whole number of its words.
 inline std::uint64_t WordPadding(const TFormatChoice& choice, std::int64_t total) {

@@ -70,7 +70,7 @@ std::optional<std::string> WhyNotMasmSection(std::string_view section, const std
            std::string(section) + "'";
 }
 
-constexpr char SymbolLengthWhy[] = "its length is a 32-bit unsigned int";
+constexpr char CoffSectionWhy[] = "its COFF section's size is a 32-bit number";
 
 // The modules read few long lines faster than many short ones; the DB
 // listing keeps its ten and C the twelve of xxd -i. Alignment 16 is what
@@ -104,8 +104,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNotSection = nullptr,
      .DefinesSymbols = true,
      .Names = TNameRule::AssemblerLabel,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -123,7 +123,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefinesSymbols = true,
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .WhyLargestSize = CoffSectionWhy,
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -140,8 +140,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNotSection = WhyNotGasSection,
      .DefinesSymbols = true,
      .Names = TNameRule::AssemblerLabel,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -158,8 +158,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNotSection = nullptr,
      .DefinesSymbols = true,
      .Names = TNameRule::CIdentifier,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = true,
      .TakesStrings = true,
      .WhyNotTarget = nullptr,
@@ -177,8 +177,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNotSection = WhyNotSectionOnTarget,
      .DefinesSymbols = true,
      .Names = TNameRule::CIdentifier,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = WhyNotObjectTarget,

@@ -23,7 +23,7 @@ std::string Start(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
     const std::string& Section = inputs.Choice.Section;
     return BlockCommentHeader(inputs.SourceName, inputs.DateTimeText) +
-           "/* C: " + CDeclarations(Name) +
+           "/* C: " + CDeclarations(Name, inputs.Choice, inputs.Total) +
            " */\n"
            // Without this note the program's stack would be executable.
            "\t.section .note.GNU-stack,\"\",%progbits\n" +
@@ -36,17 +36,17 @@ std::string Start(const TFormatInputs& inputs) {
 // The linker copies no symbol of size 0 into a program that reads it from
 // a shared library: an empty source gets a single 0, its length 0, as in C,
 // unless the zero after the data is that byte.
-std::string End(const TDataSymbols& symbols, bool zero, std::int64_t total) {
+std::string End(const TDataSymbols& symbols, const TFormatChoice& choice, std::int64_t total) {
+    const bool Wide = WideLength(choice, total);
     const std::string& Name = symbols.Data;
     const std::string& Length = symbols.Length;
     std::string Text = Global(symbols.End) + symbols.End + ":\n";
-    if (zero || total == 0)
+    if (choice.Zero || total == 0)
         Text += "\t.byte 0\n";
     Text += "\t.size " + Name + ", " + (total == 0 ? std::string("1") : std::to_string(total)) +
-            "\n"
-            "\t.balign 4\n" +
-            Global(Length) + "\t.type " + Length + ", %object\n\t.size " + Length + ", 4\n" +
-            Length + ":\n\t.long " + std::to_string(total) + "\n";
+            "\n" + (Wide ? "\t.balign 8\n" : "\t.balign 4\n") + Global(Length) + "\t.type " +
+            Length + ", %object\n\t.size " + Length + (Wide ? ", 8\n" : ", 4\n") + Length +
+            (Wide ? ":\n\t.quad " : ":\n\t.long ") + std::to_string(total) + "\n";
     // objcopy's names: two at the data's places, and an absolute one whose
     // value is the length.
     if (!symbols.BinarySize.empty())
@@ -81,7 +81,7 @@ TListingFormat GasListingFormat(const TFormatInputs& inputs) {
     TListingFormat Format = LineListingFormat(
         Start(inputs), Choice.WordBytes > 1 ? GasWordLines(Choice) : GasLines,
         Choice.ColumnsOrDefault(), inputs.Writing, [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice.Zero,
+            return End(Symbols, Choice,
                        total + static_cast<std::int64_t>(WordPadding(Choice, total)));
         });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);

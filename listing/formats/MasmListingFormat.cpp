@@ -31,7 +31,7 @@ std::string SegmentName(const TFormatChoice& choice) {
 std::string Start(const TFormatInputs& inputs, const TDataSymbols& symbols) {
     const std::vector<std::string> Names = PublicNames(symbols);
     std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
-                       "; C: " + CDeclarations(inputs.DataName) +
+                       "; C: " + CDeclarations(inputs.DataName, inputs.Choice, inputs.Total) +
                        "\r\n"
                        "IFNDEF RAX\r\n"
                        ".386\r\n"
@@ -62,7 +62,9 @@ std::string End(const TDataSymbols& symbols, const TFormatChoice& choice, std::i
         Text += symbols.BinaryEnd + ":\r\n";
     if (choice.Zero)
         Text += "DB 000h\r\n";
-    Text += "ALIGN 4\r\n" + symbols.Length + " DD " + std::to_string(total) + "\r\n";
+    const bool Wide = WideLength(choice, total);
+    Text += (Wide ? "ALIGN 8\r\n" : "ALIGN 4\r\n") + symbols.Length + (Wide ? " DQ " : " DD ") +
+            std::to_string(total) + "\r\n";
     if (!symbols.BinarySize.empty())
         Text += symbols.BinarySize + " EQU " + std::to_string(total) + "\r\n";
     return Text + SegmentName(choice) + " ENDS\r\nEND\r\n";

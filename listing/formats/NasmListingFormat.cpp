@@ -78,7 +78,7 @@ std::string Start(const TFormatInputs& inputs, const TDataSymbols& symbols) {
         " align=" + std::to_string(ModuleSectionAlignment(inputs.Choice)) + "\r\n";
     const std::vector<std::string> Globals = GlobalNames(symbols);
     std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
-                       "; C: " + CDeclarations(Name) + "\r\n";
+                       "; C: " + CDeclarations(Name, inputs.Choice, inputs.Total) + "\r\n";
     std::string Names;
     for (const TObjectFormat& Object : ObjectFormats) {
         Text += std::string(&Object == &ObjectFormats[0] ? "%ifidn" : "%elifidn") +
@@ -106,19 +106,21 @@ std::string Start(const TFormatInputs& inputs, const TDataSymbols& symbols) {
 // them the linker cannot copy the data into a program that reads it. Nor
 // can it copy a symbol of size 0: an empty source gets a single 0, its
 // length 0, as in C, unless the zero after the data is that byte.
-std::string End(const TDataSymbols& symbols, bool zero, std::int64_t total) {
+std::string End(const TDataSymbols& symbols, const TFormatChoice& choice, std::int64_t total) {
+    const bool Zero = choice.Zero, Wide = WideLength(choice, total);
     const std::string& Name = symbols.Data;
     const std::string Size = total == 0 ? "1" : std::to_string(total);
     std::string Text = symbols.End + ":\r\n";
     if (!symbols.BinaryEnd.empty())
         Text += symbols.BinaryEnd + ":\r\n";
-    if (zero || total == 0)
+    if (Zero || total == 0)
         Text += "db 0\r\n";
-    Text += "align 4, db 0\r\n" + symbols.Length + ": dd " + std::to_string(total) + "\r\n";
+    Text += (Wide ? "align 8, db 0\r\n" : "align 4, db 0\r\n") + symbols.Length +
+            (Wide ? ": dq " : ": dd ") + std::to_string(total) + "\r\n";
     if (!symbols.BinarySize.empty())
         Text += symbols.BinarySize + " equ " + std::to_string(total) + "\r\n";
     return Text + "%ifdef " + ElfMark(Name) + "\r\nglobal " + Name + ":data " + Size + ", " +
-           symbols.Length + ":data 4\r\n%endif\r\n";
+           symbols.Length + (Wide ? ":data 8" : ":data 4") + "\r\n%endif\r\n";
 }
 
 // Words as dw, dd or dq numbers, in x86's order whatever order made them.
@@ -145,7 +147,7 @@ TListingFormat NasmListingFormat(const TFormatInputs& inputs) {
     TListingFormat Format = LineListingFormat(
         Start(inputs, Symbols), Lines, Columns, inputs.Writing,
         [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice.Zero,
+            return End(Symbols, Choice,
                        total + static_cast<std::int64_t>(WordPadding(Choice, total)));
         });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);

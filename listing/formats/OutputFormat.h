@@ -26,7 +26,8 @@ constexpr bool ModuleLinesHoldNumbers(std::size_t columns) {
 inline constexpr std::size_t LargestAlignment = 8192;
 
 // The length of the data is a 32-bit unsigned int in the formats that
-// define symbols, as xxd -i gives it; the DB listing's EQU takes any size.
+// define symbols, as xxd -i gives it, up to this; past it, or when asked,
+// a 64-bit one. The DB listing's EQU takes any size.
 inline constexpr std::int64_t LargestSymbolLength = 0xFFFF'FFFF;
 
 // MASM reads lines of at most 512 characters; the DB listing and the MASM
@@ -57,6 +58,9 @@ struct TFormatChoice {
     std::size_t WordBytes = 1;
     bool BigEndian = false;
     bool Pad = false;
+    // NAME_len is 64 bits whatever the size; past LargestSymbolLength it
+    // always is.
+    bool WideLength = false;
 
     // Each, or the format's own, as its row says (FormatTable.cpp).
     std::size_t ColumnsOrDefault() const;

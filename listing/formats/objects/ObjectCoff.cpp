@@ -66,13 +66,12 @@ TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& co
     const std::uint64_t DataAt = FileHeaderSize + SectionHeaderSize;
     const std::uint64_t LengthAt = LengthOffset(content);
     const std::string Section = content.Section.empty() ? ".rdata" : content.Section;
-    const std::uint64_t SectionSize = LengthAt + 4;
+    const std::uint64_t SectionSize = LengthAt + LengthBytes(content);
     const std::uint64_t SymbolsAt = DataAt + SectionSize;
     const std::string Prefix = target.Underscore ? "_" : "";
 
     TObjectBytes End(false, false);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
+    End.Bytes(LengthText(content, false));
     TSymbolTable Symbols(End);
     const std::string SectionField =
         Section.size() <= 8 ? Section : "/" + std::to_string(Symbols.AddString(Section));

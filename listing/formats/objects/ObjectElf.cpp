@@ -129,7 +129,7 @@ TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& con
                              .Type = ShtProgbits,
                              .Flags = ShfAlloc,
                              .Offset = DataAt,
-                             .Size = LengthAt + 4,
+                             .Size = LengthAt + LengthBytes(content),
                              .Alignment = SectionAlignment});
     // Without it the linker makes the program's stack executable.
     WriteSectionHeader(Out,
@@ -162,8 +162,7 @@ TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& con
     Out.PadTo(SectionAlignment);
 
     TObjectBytes End(target.BigEndian, target.Is64Bit);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
+    End.Bytes(LengthText(content, target.BigEndian));
     return {Out.Take(), End.Take()};
 }
 

@@ -101,6 +101,7 @@ TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
                             .Alignment = Choice.AlignmentOrDefault(),
                             .Section = Choice.Section,
                             .Zero = Choice.Zero,
+                            .WideLength = WideLength(Choice, Total),
                             .BinaryPrefix = Choice.BinaryNames ? BinaryNamePrefix(inputs.SourceName)
                                                                : std::string()});
     const std::uint64_t FileSize = Text.Start.size() + Total + Padding + Text.End.size();

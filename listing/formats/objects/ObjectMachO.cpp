@@ -33,7 +33,7 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     const std::size_t Alignment = ObjectSectionAlignment(content);
     const std::uint64_t DataAt = TObjectBytes::AlignedUp(HeaderSize + CommandsSize, Alignment);
     const std::uint64_t LengthAt = LengthOffset(content);
-    const std::uint64_t Size = LengthAt + 4;
+    const std::uint64_t Size = LengthAt + LengthBytes(content);
     const std::uint64_t SymbolsAt = TObjectBytes::AlignedUp(DataAt + Size, 8);
     // "SEGMENT,section"; the command line refuses any other name.
     const std::string Section = content.Section.empty() ? "__TEXT,__const" : content.Section;
@@ -113,8 +113,7 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     Out.PadTo(Alignment);
 
     TObjectBytes End(false, true);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
+    End.Bytes(LengthText(content, false));
     End.Zeros(SymbolsAt - (DataAt + Size));
     for (std::size_t At = 0; At < Symbols.size(); ++At) {
         End.U32(Names[At]);

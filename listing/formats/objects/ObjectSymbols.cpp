@@ -4,14 +4,23 @@
 namespace dblist {
 
 std::uint64_t LengthOffset(const TObjectContent& content) {
-    return TObjectBytes::AlignedUp(content.Size + (content.Zero ? 1 : 0), 4);
+    return TObjectBytes::AlignedUp(content.Size + (content.Zero ? 1 : 0), LengthBytes(content));
+}
+
+std::string LengthText(const TObjectContent& content, bool bigEndian) {
+    TObjectBytes Text(bigEndian, content.WideLength);
+    Text.Zeros(LengthOffset(content) - content.Size);
+    Text.Word(content.Size);
+    return Text.Take();
 }
 
 std::vector<TObjectSymbol> ObjectSymbols(const TObjectContent& content) {
     std::vector<TObjectSymbol> Symbols = {
         {.Name = content.Name, .Value = 0, .Size = content.Size},
         {.Name = content.Name + "_end", .Value = content.Size, .Size = 0},
-        {.Name = content.Name + "_len", .Value = LengthOffset(content), .Size = 4},
+        {.Name = content.Name + "_len",
+         .Value = LengthOffset(content),
+         .Size = LengthBytes(content)},
     };
     if (!content.BinaryPrefix.empty()) {
         const std::string& Prefix = content.BinaryPrefix;

@@ -25,6 +25,8 @@ struct TObjectContent {
     std::string Section;
     // A zero byte follows the data.
     bool Zero = false;
+    // The length is 64 bits, not 32.
+    bool WideLength = false;
     // objcopy's "_binary_PATH" of the names it gives the data; empty for
     // none.
     std::string BinaryPrefix;
@@ -45,8 +47,8 @@ struct TObjectSymbol {
 // objcopy's start, end and size.
 std::vector<TObjectSymbol> ObjectSymbols(const TObjectContent& content);
 
-// Where the length is in the section: past the data and its zero,
-// 4-aligned as C reads it.
+// Where the length is in the section: past the data and its zero, aligned
+// as C reads it.
 std::uint64_t LengthOffset(const TObjectContent& content);
 
 // The object is Start, the source's bytes, then End.
@@ -59,10 +61,18 @@ TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& con
 TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& content);
 TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& content);
 
-// The section holding data and length: the data's alignment, and at least
-// the 4 the length needs.
-inline std::size_t ObjectSectionAlignment(const TObjectContent& content) {
-    return content.Alignment < 4 ? 4 : content.Alignment;
+// The bytes of the length: 4, or 8 when wide.
+inline std::size_t LengthBytes(const TObjectContent& content) {
+    return content.WideLength ? 8 : 4;
 }
+
+// The section holding data and length: the data's alignment, and at least
+// what the length needs.
+inline std::size_t ObjectSectionAlignment(const TObjectContent& content) {
+    return content.Alignment < LengthBytes(content) ? LengthBytes(content) : content.Alignment;
+}
+
+// The length's bytes in the target's order, after the zeros up to it.
+std::string LengthText(const TObjectContent& content, bool bigEndian);
 
 } // namespace dblist
