@@ -67,13 +67,16 @@ std::vector<TWrittenForm> WrittenForms() {
                                  "data"});
             }
             // The layout's lines around the data: its section, the zero
-            // after it, its end and objcopy's names.
+            // after it, its end, objcopy's names and a 64-bit length.
             if (Row.DefinesSymbols) {
                 TFormatChoice Laid{.Format = Format, .Columns = Columns};
                 Laid.Section = "data_section";
                 Laid.Zero = true;
                 Laid.BinaryNames = true;
                 Forms.push_back({Laid, "data"});
+                Laid.WideLength = true;
+                Forms.push_back({Laid, "data"});
+                Laid.WideLength = false;
                 Laid.Strings = Row.TakesStrings;
                 Forms.push_back({Laid, ""});
             }

@@ -49,6 +49,14 @@ TDataSymbols DataSymbols(const TFormatInputs& inputs) {
     return Symbols;
 }
 
+std::vector<std::string> DefinedNames(const TDataSymbols& symbols) {
+    std::vector<std::string> Names = {symbols.Data, symbols.End, symbols.Length};
+    for (const std::string* Name : {&symbols.BinaryStart, &symbols.BinaryEnd, &symbols.BinarySize})
+        if (!Name->empty())
+            Names.push_back(*Name);
+    return Names;
+}
+
 std::optional<std::string> WhySplitWords(const TFormatChoice& choice, std::int64_t total) {
     if (choice.WordBytes <= 1 || choice.Pad || total < 0 ||
         static_cast<std::uint64_t>(total) % choice.WordBytes == 0)

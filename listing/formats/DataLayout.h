@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dblist {
 
@@ -32,6 +33,8 @@ struct TDataSymbols {
     std::string BinaryStart, BinaryEnd, BinarySize;
 };
 TDataSymbols DataSymbols(const TFormatInputs& inputs);
+// The names of the symbols that are defined, the data's first.
+std::vector<std::string> DefinedNames(const TDataSymbols& symbols);
 
 // objcopy's "_binary_" and the path as given, every byte of it but an
 // ASCII letter or digit made '_'.

@@ -13,14 +13,6 @@
 namespace dblist {
 namespace {
 
-std::vector<std::string> PublicNames(const TDataSymbols& symbols) {
-    std::vector<std::string> Names = {symbols.Data, symbols.End, symbols.Length};
-    for (const std::string* Name : {&symbols.BinaryStart, &symbols.BinaryEnd, &symbols.BinarySize})
-        if (!Name->empty())
-            Names.push_back(*Name);
-    return Names;
-}
-
 std::string SegmentName(const TFormatChoice& choice) {
     return choice.Section.empty() ? std::string("CONST") : choice.Section;
 }
@@ -29,7 +21,7 @@ std::string SegmentName(const TFormatChoice& choice) {
 // through ".model flat, C", which llvm-ml does not apply to data. ml64 and
 // llvm-ml -m64 know RAX as a register.
 std::string Start(const TFormatInputs& inputs, const TDataSymbols& symbols) {
-    const std::vector<std::string> Names = PublicNames(symbols);
+    const std::vector<std::string> Names = DefinedNames(symbols);
     std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
                        "; C: " + CDeclarations(inputs.DataName, inputs.Choice, inputs.Total) +
                        "\r\n"

@@ -42,15 +42,6 @@ std::string ElfMark(const std::string& name) {
     return name + "_elf";
 }
 
-// The symbols the module makes global, the data's first.
-std::vector<std::string> GlobalNames(const TDataSymbols& symbols) {
-    std::vector<std::string> Names = {symbols.Data, symbols.End, symbols.Length};
-    for (const std::string* Name : {&symbols.BinaryStart, &symbols.BinaryEnd, &symbols.BinarySize})
-        if (!Name->empty())
-            Names.push_back(*Name);
-    return Names;
-}
-
 // The section line of an object format: its own read-only section, or the
 // one asked for, read-only as NASM and YASM spell it there; a Mach-O
 // section is named with its segment, which a name without a comma lacks.
@@ -76,7 +67,7 @@ std::string Start(const TFormatInputs& inputs, const TDataSymbols& symbols) {
     const std::string& Name = inputs.DataName;
     const std::string Alignment =
         " align=" + std::to_string(ModuleSectionAlignment(inputs.Choice)) + "\r\n";
-    const std::vector<std::string> Globals = GlobalNames(symbols);
+    const std::vector<std::string> Globals = DefinedNames(symbols);
     std::string Text = ListingHeader(inputs.SourceName, inputs.DateTimeText) +
                        "; C: " + CDeclarations(Name, inputs.Choice, inputs.Total) + "\r\n";
     std::string Names;
