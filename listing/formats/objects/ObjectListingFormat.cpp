@@ -121,10 +121,9 @@ TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
     Format.LineBytes = Word;
     Format.Lines = [Total, Word, Swapped, Source = inputs.SourceName](
                        std::span<const std::uint8_t> block, std::int64_t offset, char* out) {
-        const std::int64_t Done = offset + static_cast<std::int64_t>(block.size());
-        if (Done > Total)
+        if (offset + static_cast<std::int64_t>(block.size()) > Total)
             throw SourceChanged(Source, Total);
-        std::size_t Whole = block.size() - block.size() % Word;
+        const std::size_t Whole = block.size() - block.size() % Word;
         WordsInTargetOrder(block.first(Whole), Word, Swapped, out);
         if (Whole == block.size())
             return Whole;
