@@ -283,6 +283,11 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.BinaryNames && command.SourceIsStandardInput())
         throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
                           "input has none");
+    // objcopy's longest name, held to the format's rules as the data's is.
+    if (Choice.BinaryNames)
+        if (const std::optional<std::string> Why =
+                WhyNotDataName(Choice.Format, BinaryNamePrefix(command.Source) + "_start"))
+            throw EUsageError("--binary-names: " + *Why);
     if (Choice.WideLength && !Row.DefinesSymbols)
         throw EUsageError("--wide-length makes NAME_len 64 bits; " + Format +
                           "'s EQU takes any size");

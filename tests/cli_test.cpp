@@ -487,6 +487,9 @@ TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
         {{"-f", "c", "--binary-names", "-", Listing},
          "--binary-names makes objcopy's names from SOURCE's path; standard input has none"},
         {{"-r", "--zero", Source(), Listing}, "-r takes -f alone"},
+        // objcopy's names of a long path, past MASM's symbols.
+        {{"-f", "masm", "--binary-names", File(std::string(240, 'p') + ".bin"), Listing},
+         "--binary-names: a name of"},
         // The source's 25 bytes hold no whole 16-bit word.
         {With({"-f", "c", "--word", "16"}),
          Source() + ": 25 bytes are no whole number of 16-bit words; --pad fills the last"},
