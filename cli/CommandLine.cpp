@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "DataLayout.h"
 #include "DataNames.h"
 #include "Depfile.h"
 #include "FileSystem.h"
@@ -36,7 +37,8 @@ constexpr char UsageBeforeFormats[] =
     "\n";
 
 constexpr char UsageAfterFormats[] =
-    "                       The modules, c and object define NAME and NAME_len,\n"
+    "                       The modules and object define NAME, NAME_end, NAME_len,\n"
+    "                       and c NAME and NAME_len,\n"
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
@@ -54,6 +56,13 @@ constexpr char UsageAfterFormats[] =
     "      --no-date        leave the date out of the header, so that the same\n"
     "                       source gives the same text\n"
     "      --no-header      leave the header out\n"
+    "      --section NAME   place the data in section NAME (Mach-O: SEGMENT,section)\n"
+    "      --zero           a zero byte after the data, which NAME_len does not count\n"
+    "      --binary-names   also define objcopy -I binary's _binary_SOURCE_start,\n"
+    "                       _end and _size\n"
+    "      --word 16|32|64  the data as numbers (C: uintN_t), NAME_len in bytes;\n"
+    "                       --endian little|big orders them, --pad fills the last\n"
+    "      --wide-length    a 64-bit NAME_len (C: unsigned long long), as past 4 GiB\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
     "  -MD                  once LISTING is complete, write beside it LISTING.d, a\n"
@@ -144,7 +153,10 @@ enum class TValueOption {
     Table,
     Output,
     Root,
-    Header
+    Header,
+    Section,
+    Word,
+    Endian
 };
 
 TValueOption ValueOption(const std::string& name) {
@@ -165,6 +177,9 @@ TValueOption ValueOption(const std::string& name) {
         {"-o", "--output", TValueOption::Output},
         {nullptr, "--root", TValueOption::Root},
         {nullptr, "--header", TValueOption::Header},
+        {nullptr, "--section", TValueOption::Section},
+        {nullptr, "--word", TValueOption::Word},
+        {nullptr, "--endian", TValueOption::Endian},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -179,6 +194,8 @@ struct TOptionNames {
     std::string Depfile;
     // -MD was given.
     bool DepfileBesideListing = false;
+    // --endian was given, little or big.
+    bool Endian = false;
 };
 
 void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
@@ -249,6 +266,23 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
          : option == TValueOption::Root ? command.Root
                                         : command.TableHeader) = value;
         break;
+    case TValueOption::Section:
+        // Checked against the format once it is known.
+        if (const std::optional<std::string> Why = WhyNotSectionName(value))
+            throw EUsageError(name + ": " + *Why);
+        command.Format.Section = value;
+        break;
+    case TValueOption::Word:
+        if (value != "16" && value != "32" && value != "64")
+            throw EUsageError(name + " takes 16, 32 or 64 bits, not '" + value + "'");
+        command.Format.WordBytes = std::stoul(value) / 8;
+        break;
+    case TValueOption::Endian:
+        if (value != "little" && value != "big")
+            throw EUsageError(name + " takes little or big, not '" + value + "'");
+        command.Format.BigEndian = value == "big";
+        names.Endian = true;
+        break;
     case TValueOption::None:
         break;
     }
@@ -302,6 +336,44 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");
+    if (!Choice.Section.empty() && !Row.WhyNoSection.empty())
+        throw EUsageError("--section places the data of a module, of C or of an object; " + Format +
+                          " " + std::string(Row.WhyNoSection));
+    if (!Choice.Section.empty() && Row.WhyNotSection != nullptr)
+        if (const std::optional<std::string> Why =
+                Row.WhyNotSection(Choice.Section, command.Target))
+            throw EUsageError("--section: " + *Why);
+    if (Choice.Zero && !Row.DefinesSymbols)
+        throw EUsageError("--zero puts a zero after the data a module, C or an object names; " +
+                          Format + " lists the bytes alone");
+    if (Choice.BinaryNames && !Row.DefinesSymbols)
+        throw EUsageError("--binary-names defines the names objcopy gives in a module, C or an "
+                          "object; " +
+                          Format + " defines none");
+    if (Choice.BinaryNames && command.SourceIsStandardInput())
+        throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
+                          "input has none");
+    // objcopy's longest name, held to the format's rules as the data's is.
+    if (Choice.BinaryNames)
+        if (const std::optional<std::string> Why =
+                WhyNotDataName(Choice.Format, BinaryNamePrefix(command.Source) + "_start"))
+            throw EUsageError("--binary-names: " + *Why);
+    if (Choice.WideLength && !Row.DefinesSymbols)
+        throw EUsageError("--wide-length makes NAME_len 64 bits; " + Format +
+                          "'s EQU takes any size");
+    if ((names.Endian || Choice.Pad) && Choice.WordBytes == 1)
+        throw EUsageError(std::string(names.Endian ? "--endian" : "--pad") +
+                          " orders or pads words: give --word 16, 32 or 64");
+    if (Choice.WordBytes > 1 && !Row.DefinesSymbols)
+        throw EUsageError("--word writes the data as numbers in a module, C or an object; " +
+                          Format + " lists bytes");
+    if (Choice.WordBytes > 1 && Choice.Strings)
+        throw EUsageError("--word writes C's data as an array of numbers; --strings writes "
+                          "bytes");
+    if (Choice.WordBytes > 1 && Choice.ColumnsOrDefault() % Choice.WordBytes != 0)
+        throw EUsageError(names.Columns + ": " + std::to_string(Choice.Columns) +
+                          " bytes to a line hold no whole number of " +
+                          std::to_string(8 * Choice.WordBytes) + "-bit words");
     if (Row.WhyLinesTooLong == nullptr)
         return;
     const std::string Name =
@@ -315,8 +387,9 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length ||
-        command.Header != THeaderForm::Dated)
+        !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
+        Choice.Pad || Choice.WideLength || !command.Name.empty() || !command.Target.empty() ||
+        command.Offset != 0 || command.Length || command.Header != THeaderForm::Dated)
         throw EUsageError("-r takes -f alone: the listing's text says the rest");
     if (!FormatRow(Choice.Format).ReadBack)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
@@ -383,6 +456,10 @@ void CheckTableCommand(TCommandLine& command, std::vector<std::string> files) {
                           "name comes from its path");
     if (command.Offset != 0 || command.Length)
         throw EUsageError("-s and -l take part of one file; a table holds its files whole");
+    if (!Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
+        Choice.Pad || Choice.WideLength)
+        throw EUsageError("--section, --zero, --binary-names, --word, --pad and --wide-length lay "
+                          "out one file's data; a table lays out its own");
     if (Choice.Const)
         throw EUsageError("--const makes a C array const; a table is always const");
     if (Choice.Strings)
@@ -469,7 +546,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Names.DepfileBesideListing = true;
             if (Names.Depfile.empty())
                 Names.Depfile = Argument;
-        } else if (Argument == "--help" || Argument == "-h")
+        } else if (Argument == "--zero")
+            Command.Format.Zero = true;
+        else if (Argument == "--binary-names")
+            Command.Format.BinaryNames = true;
+        else if (Argument == "--pad")
+            Command.Format.Pad = true;
+        else if (Argument == "--wide-length")
+            Command.Format.WideLength = true;
+        else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")
             return ActionAlone(TCommandLine::TAction::Version);

@@ -1,5 +1,6 @@
 // dblist-cli: the DB listing converter for scripts and builds.
 #include "CommandLine.h"
+#include "DataLayout.h"
 #include "DataNames.h"
 #include "DateTime.h"
 #include "Depfile.h"
@@ -87,10 +88,21 @@ void PrintInfo(const TCommandLine& command) {
         Answer("symbol: " + Symbol + '\n');
 }
 
+// A file that is no whole number of --word's words is the command's fault,
+// refused before anything is written; standard input's last block is.
+void RefuseSplitWords(const TCommandLine& command) {
+    if (command.Format.WordBytes == 1 || command.Format.Pad || command.SourceIsStandardInput())
+        return;
+    const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
+    if (const std::optional<std::string> Why = WhySplitWords(command.Format, Size))
+        throw EUsageError(command.Source + ": " + *Why);
+}
+
 // Converts as the command says. An interruption ends the program on the
 // spot, with the listing's name as it was, or with success once the listing
 // is in place.
 void Convert(const TCommandLine& command) {
+    RefuseSplitWords(command);
     EndOnInterruption();
     TListingEnvironment Environment = ListingEnvironment(command);
     TTerminalProgress Progress([](const std::string& Text) { Print(stderr, Text); });
@@ -200,6 +212,7 @@ int main(int argc, char** argv) {
             });
             break;
         case TCommandLine::TAction::Check:
+            RefuseSplitWords(Command);
             if (const auto Failure = ListingCheckFailure(Command, ListingEnvironment(Command),
                                                          ListingOptions(Command))) {
                 Print(stderr, "dblist-cli: " + EscapedForTerminal(*Failure) + '\n');

@@ -50,6 +50,10 @@ bool Same(const TCommandLine& a, const TCommandLine& b) {
            a.Offset == b.Offset && a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
            a.Format.Const == b.Format.Const && a.Format.Strings == b.Format.Strings &&
+           a.Format.Section == b.Format.Section && a.Format.Zero == b.Format.Zero &&
+           a.Format.BinaryNames == b.Format.BinaryNames &&
+           a.Format.WordBytes == b.Format.WordBytes && a.Format.BigEndian == b.Format.BigEndian &&
+           a.Format.Pad == b.Format.Pad && a.Format.WideLength == b.Format.WideLength &&
            a.FormatGiven == b.FormatGiven && a.Target == b.Target && a.Depfile == b.Depfile &&
            a.DepfileTarget == b.DepfileTarget && a.TableName == b.TableName &&
            a.Sources == b.Sources && a.Output == b.Output && a.Root == b.Root &&
@@ -147,6 +151,20 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Arguments.push_back("--no-date");
     if (command.Header == THeaderForm::None)
         Arguments.push_back("--no-header");
+    if (!command.Format.Section.empty())
+        Option("--section", "--section", command.Format.Section);
+    if (command.Format.Zero)
+        Arguments.push_back("--zero");
+    if (command.Format.BinaryNames)
+        Arguments.push_back("--binary-names");
+    if (command.Format.WordBytes > 1)
+        Option("--word", "--word", std::to_string(8 * command.Format.WordBytes));
+    if (command.Format.BigEndian)
+        Option("--endian", "--endian", "big");
+    if (command.Format.Pad)
+        Arguments.push_back("--pad");
+    if (command.Format.WideLength)
+        Arguments.push_back("--wide-length");
     if (!command.Target.empty())
         Option("--target", "--target", command.Target);
     if (!command.Name.empty())

@@ -159,7 +159,7 @@ mkdir -p "$names/a/b/c" && cp -R "$names/src" "$names/a/b/c/src"
 near=$(symbols_of "$names/src" "$names/near")
 far=$(symbols_of "$names/a/b/c/src" "$names/a/b/c/far")
 check "dblist_add_listing names the data from the file name: __3d_model_bin" \
-  test "$near" = "$(printf '__3d_model_bin\n__3d_model_bin_len')"
+  test "$near" = "$(printf '__3d_model_bin\n__3d_model_bin_end\n__3d_model_bin_len')"
 check "... the same from other source and build folders" test "$near" = "$far"
 
 report "CMake package check"

@@ -12,7 +12,11 @@ TEST(CommandLine, FormatOptions) {
     using enum TOutputFormat;
     const struct {
         std::vector<std::string> Arguments;
-        TFormatChoice Choice;
+        struct {
+            TOutputFormat Format;
+            std::size_t Columns, Alignment;
+            bool Const;
+        } Choice;
         std::string Name;
     } Cases[] = {
         {{"a.bin"}, {Db, 0, 0, false}, ""},

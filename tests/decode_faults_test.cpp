@@ -115,10 +115,14 @@ TEST_F(DecodeFaultsTest, EachModuleReaderTakesItsOwnAssemblersLabels) {
          TOutputFormat::Masm,
          "d DB 005h\nDB 001h\nd_len DD 2\n",
          {0x05, 0x01}},
-        {"NASM: any label ends the data",
+        {"NASM: the end's label ends the data",
+         TOutputFormat::Nasm,
+         "d:\ndb 0x01\nd_end:\ndb 0x02\n",
+         {0x01}},
+        {"NASM: another label alone, one more name of the data, is passed over",
          TOutputFormat::Nasm,
          "d:\ndb 0x01\nother:\ndb 0x02\n",
-         {0x01}},
+         {0x01, 0x02}},
         {"MASM: another name amid the data is refused",
          TOutputFormat::Masm,
          "d DB 001h\nother DB 002h\n",
@@ -215,12 +219,12 @@ TEST_F(ListingCheckTest, TellsTheSizesWhenOneHoldsMoreThanTheOther) {
 }
 
 TEST_F(ListingCheckTest, TellsTheFirstLineWhoseFormDiffersWhenTheBytesAreTheSame) {
-    // The data begins on line 34 in NASM's module; other columns change it.
+    // The data begins on line 37 in NASM's module; other columns change it.
     TListingOptions Others = Options;
     Others.Format.Columns = 32;
     const TListingCheck Result = Check(Others);
     EXPECT_EQ(Result.Outcome, TListingCheck::TOutcome::FormDiffers);
-    EXPECT_EQ(Result.Line, 34);
+    EXPECT_EQ(Result.Line, 37);
     // A comment added at the end is a change of form too.
     std::string Text = ReadText(Path("a.asm")) + "; edited\r\n";
     WriteBytes(Path("a.asm"), TBytes(Text.begin(), Text.end()));

@@ -46,7 +46,7 @@ std::vector<TWrittenForm> WrittenForms() {
             if (!Row.ReadBack)
                 break;
             const TOutputFormat Format = Row.Format;
-            TFormatChoice Choice{Format, static_cast<std::size_t>(Columns)};
+            TFormatChoice Choice{.Format = Format, .Columns = static_cast<std::size_t>(Columns)};
             if (Row.WhyLinesTooLong != nullptr && Row.WhyLinesTooLong(Choice, "data"))
                 continue;
             Forms.push_back({Choice, ""});
@@ -57,9 +57,28 @@ std::vector<TWrittenForm> WrittenForms() {
                 Forms.push_back({Choice, "data"});
             }
             if (Format == TOutputFormat::C) {
-                Forms.push_back({{Format, Columns, 0, true, false}, ""});
-                Forms.push_back({{Format, Columns, 0, false, true}, ""});
-                Forms.push_back({{Format, Columns, 32, true, true}, "data"});
+                Forms.push_back({{.Format = Format, .Columns = Columns, .Const = true}, ""});
+                Forms.push_back({{.Format = Format, .Columns = Columns, .Strings = true}, ""});
+                Forms.push_back({{.Format = Format,
+                                  .Columns = Columns,
+                                  .Alignment = 32,
+                                  .Const = true,
+                                  .Strings = true},
+                                 "data"});
+            }
+            // The layout's lines around the data: its section, the zero
+            // after it, its end, objcopy's names and a 64-bit length.
+            if (Row.DefinesSymbols) {
+                TFormatChoice Laid{.Format = Format, .Columns = Columns};
+                Laid.Section = "data_section";
+                Laid.Zero = true;
+                Laid.BinaryNames = true;
+                Forms.push_back({Laid, "data"});
+                Laid.WideLength = true;
+                Forms.push_back({Laid, "data"});
+                Laid.WideLength = false;
+                Laid.Strings = Row.TakesStrings;
+                Forms.push_back({Laid, ""});
             }
         }
     return Forms;

@@ -87,9 +87,9 @@ for format in nasm gas object; do
   for at in "${!paths[@]}"; do
     object=$format-$at.o
     built "$format" "${paths[$at]}" "$work/$object" >build.log 2>&1 || cat build.log
-    check "$format '${paths[$at]}': defines ${names[$at]} and its length, as xxd names them" \
+    check "$format '${paths[$at]}': defines ${names[$at]}, its end and its length, as xxd names them" \
       test "$(nm --defined-only "$object" | awk '{ print $3 }' | sort | tr '\n' ' ')" = \
-      "${names[$at]} ${names[$at]}_len "
+      "${names[$at]} ${names[$at]}_end ${names[$at]}_len "
     objects+=("$object")
   done
   check "$format: the program reads every file's data" linked "$format" "${objects[@]}"
@@ -100,9 +100,10 @@ if [ -n "$llvm_ml" ]; then
   for at in "${!paths[@]}"; do
     (cd sub && "$cli" -f masm "${paths[$at]}" ../masm.asm) &&
       "$llvm_ml" -m64 /c /Fo "masm-$at.obj" masm.asm >build.log 2>&1 || cat build.log
-    check "masm '${paths[$at]}': defines ${names[$at]} and its length, as xxd names them" \
+    check "masm '${paths[$at]}': defines ${names[$at]}, its end and its length, as xxd names them" \
       test "$("${llvm_ml/llvm-ml/llvm-nm}" --defined-only "masm-$at.obj" |
-        awk '$2 == "D" { print $3 }' | sort | tr '\n' ' ')" = "${names[$at]} ${names[$at]}_len "
+        awk '$2 == "D" { print $3 }' | sort | tr '\n' ' ')" = \
+      "${names[$at]} ${names[$at]}_end ${names[$at]}_len "
   done
 else
   echo "SKIPPED: MASM's symbols (llvm-ml is not installed)"
@@ -127,7 +128,7 @@ printf 'eax' >sub/eax
 check "gas: 'eax' makes the symbol eax" grep -q '^eax:' eax.s
 as --64 -o eax.o eax.s && as --64 -o EAX.o EAX.s
 check "gas: eax and EAX are defined" test "$(nm --defined-only eax.o EAX.o | awk 'NF == 3 { print $3 }' |
-  sort | tr '\n' ' ')" = "EAX EAX_len eax eax_len "
+  sort | tr '\n' ' ')" = "EAX EAX_end EAX_len eax eax_end eax_len "
 cat >registers.c <<'EOF'
 #include <stdio.h>
 extern unsigned char eax[], EAX[];
@@ -142,7 +143,7 @@ if command -v arm-linux-gnueabihf-as >/dev/null; then
       arm-linux-gnueabihf-as -o "arm-$name.o" "arm-$name.s" >build.log 2>&1
     check "gas on ARM: $name assembles as a symbol" \
       test "$(nm --defined-only "arm-$name.o" 2>/dev/null | awk '$3 !~ /^[$]/ { print $3 }' | sort | tr '\n' ' ')" = \
-      "$name ${name}_len "
+      "$name ${name}_end ${name}_len "
   done
 else
   echo "SKIPPED: GNU as for ARM (binutils-arm-linux-gnueabihf is not installed)"

@@ -93,8 +93,10 @@ constexpr TModuleDialect MasmDialect{
 };
 
 // NASM's and MASM's modules: a preamble up to the data's label, "db"/"dq"
-// lines (in either case), and from "align" or the length's label on the
-// end, where "dd N" after the length's label states the length.
+// lines (in either case), and from "align", "NAME_end:" or the length's
+// label on the end, where "dd N" after the length's label states the
+// length. Other labels alone amid the data, more names of its start, are
+// passed over.
 class TModuleReader final : public TFormatReader {
   public:
     TModuleReader(TDecodedBytes& bytes, const TModuleDialect& dialect)
@@ -112,8 +114,13 @@ class TModuleReader final : public TFormatReader {
                 ParseNumberList(line, At, Dialect.Spelling, Size, true, Bytes);
                 return;
             }
-            const bool LabelEnds =
-                Dialect.ColonLabels ? At < line.size() && line[At] == ':' : First == Name + "_len";
+            // Other names of the data's start come before its end's.
+            if (const std::string_view Label = LabelAlone(line);
+                !Label.empty() && Label != Name + "_end")
+                return;
+            const bool LabelEnds = Dialect.ColonLabels
+                                       ? At < line.size() && line[At] == ':'
+                                       : First == Name + "_len" || First == Name + "_end";
             if (!SameWord(First, "align") && !LabelEnds)
                 Fault(Start, std::string(Dialect.DataLine));
             Phase = TPhase::After;
@@ -265,7 +272,7 @@ void TFormatReader::End(std::int64_t lastLine) {
     }
     if (!StatedLength || *StatedLength == Bytes.Count())
         return;
-    if (*StatedLength == 0 && Bytes.DropOnlyByte())
+    if (*StatedLength + 1 == Bytes.Count() && Bytes.DropLastZero())
         return;
     throw TDataFault{StatedColumn,
                      "the length the data holds, " + std::to_string(Bytes.Count()) + ", not " +

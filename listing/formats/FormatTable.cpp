@@ -29,7 +29,48 @@ std::optional<std::string> WhyNotObjectTarget(const std::string& target) {
                           : "--target takes " + ObjectTargetNames() + ", not '" + target + "'";
 }
 
-constexpr char SymbolLengthWhy[] = "its length is a 32-bit unsigned int";
+// ELF and COFF section names end at a comma; Mach-O's are SEGMENT,section,
+// each of at most 16 bytes.
+std::optional<std::string> WhyNotSectionOnTarget(std::string_view section,
+                                                 const std::string& target) {
+    const TObjectTarget* Target = ObjectTargetNamed(target);
+    const std::size_t Comma = section.find(',');
+    if (Target == nullptr || Target->Kind != TObjectKind::MachO)
+        return Comma == std::string_view::npos
+                   ? std::nullopt
+                   : std::optional<std::string>("the section name holds a comma, which ends "
+                                                "a section's name in the assembler's directive");
+    constexpr std::size_t Longest = 16;
+    if (Comma == std::string_view::npos || Comma == 0 || Comma > Longest ||
+        section.size() - Comma - 1 == 0 || section.size() - Comma - 1 > Longest ||
+        section.find(',', Comma + 1) != std::string_view::npos)
+        return "a Mach-O section is named SEGMENT,section, each of 1 to 16 characters, such as "
+               "__TEXT,__const, not '" +
+               std::string(section) + "'";
+    return std::nullopt;
+}
+
+std::optional<std::string> WhyNotGasSection(std::string_view section, const std::string&) {
+    return WhyNotSectionOnTarget(section, std::string());
+}
+
+// ml and llvm-ml name a section after its segment, a MASM name.
+std::optional<std::string> WhyNotMasmSection(std::string_view section, const std::string&) {
+    const auto NameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$' || c == '@' || c == '?' || c == '.';
+    };
+    bool Plain = !(section[0] >= '0' && section[0] <= '9');
+    for (const char Character : section)
+        Plain = Plain && NameChar(Character);
+    if (Plain)
+        return std::nullopt;
+    return "MASM names a section after its segment, a name of letters, digits and _ $ @ ? . "
+           "that does not begin with a digit, not '" +
+           std::string(section) + "'";
+}
+
+constexpr char CoffSectionWhy[] = "its COFF section's size is a 32-bit number";
 
 // The modules read few long lines faster than many short ones; the DB
 // listing keeps its ten and C the twelve of xxd -i. Alignment 16 is what
@@ -41,6 +82,8 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 10,
      .DefaultAlignment = 16,
      .WhyNoAlignment = "writes lines to include where the program puts them",
+     .WhyNoSection = "writes lines to include where the program puts them, in its own section",
+     .WhyNotSection = nullptr,
      .DefinesSymbols = false,
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = INT64_MAX,
@@ -58,10 +101,12 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 64,
      .DefaultAlignment = 16,
      .WhyNoAlignment = "",
+     .WhyNoSection = "",
+     .WhyNotSection = nullptr,
      .DefinesSymbols = true,
      .Names = TNameRule::AssemblerLabel,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -75,10 +120,12 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 64,
      .DefaultAlignment = 16,
      .WhyNoAlignment = "",
+     .WhyNoSection = "",
+     .WhyNotSection = WhyNotMasmSection,
      .DefinesSymbols = true,
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .WhyLargestSize = CoffSectionWhy,
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -96,10 +143,12 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 64,
      .DefaultAlignment = 16,
      .WhyNoAlignment = "",
+     .WhyNoSection = "",
+     .WhyNotSection = WhyNotGasSection,
      .DefinesSymbols = true,
      .Names = TNameRule::CIdentifier,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = nullptr,
@@ -113,10 +162,12 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 12,
      .DefaultAlignment = 0,
      .WhyNoAlignment = "",
+     .WhyNoSection = "",
+     .WhyNotSection = nullptr,
      .DefinesSymbols = true,
      .Names = TNameRule::CIdentifier,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = true,
      .TakesStrings = true,
      .WhyNotTarget = nullptr,
@@ -132,10 +183,12 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .DefaultColumns = 0,
      .DefaultAlignment = 16,
      .WhyNoAlignment = "",
+     .WhyNoSection = "",
+     .WhyNotSection = WhyNotSectionOnTarget,
      .DefinesSymbols = true,
      .Names = TNameRule::CIdentifier,
-     .LargestSize = LargestSymbolLength,
-     .WhyLargestSize = SymbolLengthWhy,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
      .TakesConst = false,
      .TakesStrings = false,
      .WhyNotTarget = WhyNotObjectTarget,
@@ -155,8 +208,13 @@ static_assert(RowsInOrder(), "a format's row is at its TOutputFormat");
 
 } // namespace
 
+// A format's own columns hold whole words: C's twelve, for 64-bit words,
+// become sixteen.
 std::size_t TFormatChoice::ColumnsOrDefault() const {
-    return Columns != 0 ? Columns : FormatRow(Format).DefaultColumns;
+    if (Columns != 0)
+        return Columns;
+    const std::size_t Own = FormatRow(Format).DefaultColumns;
+    return WordBytes > 1 ? (Own + WordBytes - 1) / WordBytes * WordBytes : Own;
 }
 
 std::size_t TFormatChoice::AlignmentOrDefault() const {

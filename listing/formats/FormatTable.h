@@ -38,8 +38,16 @@ struct TFormatRow {
     // What the format writes that has no alignment of its own, for the
     // refusal of --align; empty where --align is taken.
     std::string_view WhyNoAlignment;
-    // Its text defines a named symbol and its length on its own, so it
-    // always names its data.
+    // Why the format places its data in no section of the caller's, for the
+    // refusal of --section; empty where --section is taken.
+    std::string_view WhyNoSection;
+    // Why section, a name WhyNotSectionName (DataLayout.h) takes, names no
+    // section of the format for target; nullptr where any such name will do.
+    std::optional<std::string> (*WhyNotSection)(std::string_view section,
+                                                const std::string& target);
+    // Its text defines a named symbol, its end and its length on its own, so
+    // it always names its data, and takes a zero after it and objcopy's
+    // names beside them.
     bool DefinesSymbols;
     TNameRule Names;
     // The most source bytes it lists, and why, said after "Too large for

@@ -20,13 +20,19 @@ void WriteTableObject(TFileSystem& files, const TTableText& table, const TObject
     // The entries' 64-bit fields want 8 bytes.
     const std::size_t Alignment = Layout.Alignment < 8 ? 8 : Layout.Alignment;
     const std::uint64_t DataAt = TObjectBytes::AlignedUp(Count * TableEntrySize + 4, Alignment);
-    TObjectSection Section{.Size = DataAt + Layout.DataSize, .Alignment = Alignment, .Symbols = {}};
-    Section.Symbols = {{table.Name + "_entries", 0, Count * TableEntrySize},
-                       {table.Name + "_count", Count * TableEntrySize, 4},
-                       {table.Name + "_data", DataAt, Layout.DataSize}};
+    TObjectSection Section{.Name = std::string(),
+                           .Size = DataAt + Layout.DataSize,
+                           .Alignment = Alignment,
+                           .Symbols = {}};
+    const auto Symbol = [](std::string name, std::uint64_t value, std::uint64_t size) {
+        return TObjectSymbol{.Name = std::move(name), .Value = value, .Size = size};
+    };
+    Section.Symbols = {Symbol(table.Name + "_entries", 0, Count * TableEntrySize),
+                       Symbol(table.Name + "_count", Count * TableEntrySize, 4),
+                       Symbol(table.Name + "_data", DataAt, Layout.DataSize)};
     for (std::size_t At = 0; At < Count; ++At)
-        Section.Symbols.push_back(
-            {table.FileSymbols[At], DataAt + Layout.Entries[At].Offset, Layout.Entries[At].Size});
+        Section.Symbols.push_back(Symbol(table.FileSymbols[At], DataAt + Layout.Entries[At].Offset,
+                                         Layout.Entries[At].Size));
     const TObjectText Text = ObjectSectionText(target, Section);
     const std::uint64_t FileSize = Text.Start.size() + Section.Size + Text.End.size();
     if (HasOffsetsOf32Bits(target) && FileSize > 0xFFFF'FFFF)

@@ -1,5 +1,6 @@
-// A COFF object as MinGW's ld, lld-link and link.exe read it: one .rdata
-// section, its symbol table and string table after it.
+// A COFF object as MinGW's ld, lld-link and link.exe read it: one section
+// (.rdata, or the one asked for), its symbol table and string table after
+// it.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -29,9 +30,7 @@ class TSymbolTable {
             Out.Fixed(name, 8);
         } else {
             Out.U32(0);
-            Out.U32(4 + Strings.size());
-            Strings += name;
-            Strings += '\0';
+            Out.U32(AddString(name));
         }
         Out.U32(value);
         Out.U16(static_cast<std::uint16_t>(section));
@@ -39,6 +38,15 @@ class TSymbolTable {
         Out.U8(storageClass);
         Out.U8(auxiliaries);
         Count += 1 + auxiliaries;
+    }
+
+    // A name in the string table, which a section's name of more than 8
+    // bytes is read from as "/OFFSET".
+    std::uint32_t AddString(std::string_view name) {
+        const auto At = static_cast<std::uint32_t>(4 + Strings.size());
+        Strings += name;
+        Strings += '\0';
+        return At;
     }
 
     std::uint32_t Size() const { return Count; }
@@ -60,11 +68,14 @@ TObjectText CoffSectionText(const TObjectTarget& target, const TObjectSection& s
     const std::uint64_t SectionSize = section.Size;
     const std::uint64_t SymbolsAt = DataAt + SectionSize;
     const std::string Prefix = target.Underscore ? "_" : "";
+    const std::string Name = section.Name.empty() ? ".rdata" : section.Name;
 
     TObjectBytes End(false, false);
     TSymbolTable Symbols(End);
+    const std::string NameField =
+        Name.size() <= 8 ? Name : "/" + std::to_string(Symbols.AddString(Name));
     // The section's symbol and its length, as compilers write them.
-    Symbols.Add(".rdata", 0, 1, ClassStatic, 1);
+    Symbols.Add(Name, 0, 1, ClassStatic, 1);
     End.U32(SectionSize);
     End.Zeros(SymbolSize - 4);
     // i386: the object holds no code and no exception handlers, so that a
@@ -72,8 +83,8 @@ TObjectText CoffSectionText(const TObjectTarget& target, const TObjectSection& s
     if (target.Machine == 0x014C)
         Symbols.Add("@feat.00", 1, AbsoluteSection, ClassStatic);
     for (const TObjectSymbol& Symbol : section.Symbols)
-        Symbols.Add(Prefix + Symbol.Name, static_cast<std::uint32_t>(Symbol.Value), 1,
-                    ClassExternal);
+        Symbols.Add(Prefix + Symbol.Name, static_cast<std::uint32_t>(Symbol.Value),
+                    Symbol.Absolute ? AbsoluteSection : std::int16_t{1}, ClassExternal);
     Symbols.WriteStrings();
 
     TObjectBytes Out(false, false);
@@ -84,7 +95,7 @@ TObjectText CoffSectionText(const TObjectTarget& target, const TObjectSection& s
     Out.U32(Symbols.Size());
     Out.U16(0); // optional header
     Out.U16(0); // characteristics
-    Out.Fixed(".rdata", 8);
+    Out.Fixed(NameField, 8);
     Out.U32(0); // virtual size
     Out.U32(0); // virtual address
     Out.U32(SectionSize);

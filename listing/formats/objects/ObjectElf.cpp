@@ -13,7 +13,8 @@ constexpr std::uint32_t SectionCount = SectionNames + 1;
 
 constexpr std::uint32_t ShtProgbits = 1, ShtSymtab = 2, ShtStrtab = 3;
 constexpr std::uint64_t ShfAlloc = 2;
-constexpr std::uint8_t StbGlobalSttObject = 0x11;
+constexpr std::uint8_t StbGlobalSttObject = 0x11, StbGlobalSttNotype = 0x10;
+constexpr std::uint16_t ShnAbs = 0xFFF1;
 
 struct TElfSizes {
     std::size_t Header, SectionHeader, Symbol, Word;
@@ -55,21 +56,22 @@ void WriteSectionHeader(TObjectBytes& out, const TSectionHeader& header) {
     out.Word(header.EntrySize);
 }
 
-void WriteSymbol(TObjectBytes& out, bool is64Bit, std::uint32_t name, std::uint64_t value,
-                 std::uint64_t size) {
+void WriteSymbol(TObjectBytes& out, bool is64Bit, std::uint32_t name, const TObjectSymbol& symbol) {
+    const std::uint8_t Info = symbol.IsObject ? StbGlobalSttObject : StbGlobalSttNotype;
+    const std::uint16_t Section = symbol.Absolute ? ShnAbs : std::uint16_t{DataSection};
     out.U32(name);
     if (is64Bit) {
-        out.U8(StbGlobalSttObject);
+        out.U8(Info);
         out.U8(0); // default visibility
-        out.U16(DataSection);
-        out.U64(value);
-        out.U64(size);
+        out.U16(Section);
+        out.U64(symbol.Value);
+        out.U64(symbol.Size);
     } else {
-        out.U32(value);
-        out.U32(size);
-        out.U8(StbGlobalSttObject);
+        out.U32(symbol.Value);
+        out.U32(symbol.Size);
+        out.U8(Info);
         out.U8(0);
-        out.U16(DataSection);
+        out.U16(Section);
     }
 }
 
@@ -78,9 +80,9 @@ void WriteSymbol(TObjectBytes& out, bool is64Bit, std::uint32_t name, std::uint6
 TObjectText ElfSectionText(const TObjectTarget& target, const TObjectSection& section) {
     const TElfSizes& Sizes = target.Is64Bit ? Elf64 : Elf32;
     TStringTable Names, Symbols;
-    const std::uint32_t DataName = Names.Add(".rodata"), NoteName = Names.Add(".note.GNU-stack"),
-                        SymtabName = Names.Add(".symtab"), StrtabName = Names.Add(".strtab"),
-                        ShstrtabName = Names.Add(".shstrtab");
+    const std::uint32_t DataName = Names.Add(section.Name.empty() ? ".rodata" : section.Name),
+                        NoteName = Names.Add(".note.GNU-stack"), SymtabName = Names.Add(".symtab"),
+                        StrtabName = Names.Add(".strtab"), ShstrtabName = Names.Add(".shstrtab");
     std::vector<std::uint32_t> SymbolNames;
     for (const TObjectSymbol& Symbol : section.Symbols)
         SymbolNames.push_back(Symbols.Add(Symbol.Name));
@@ -150,8 +152,7 @@ TObjectText ElfSectionText(const TObjectTarget& target, const TObjectSection& se
     Out.PadTo(Sizes.Word);
     Out.Zeros(Sizes.Symbol);
     for (std::size_t At = 0; At < section.Symbols.size(); ++At)
-        WriteSymbol(Out, target.Is64Bit, SymbolNames[At], section.Symbols[At].Value,
-                    section.Symbols[At].Size);
+        WriteSymbol(Out, target.Is64Bit, SymbolNames[At], section.Symbols[At]);
     Out.Bytes(Symbols.Bytes());
     Out.Bytes(Names.Bytes());
     Out.PadTo(SectionAlignment);

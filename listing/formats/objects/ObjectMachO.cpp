@@ -1,6 +1,6 @@
 // A 64-bit Mach-O object: one segment with the section __TEXT,__const (where
-// Clang puts constant data), the platform it is built for, and the symbol
-// tables after the section.
+// Clang puts constant data) or the one asked for, the platform it is built
+// for, and the symbol tables after the section.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -17,7 +17,8 @@ constexpr std::uint32_t CommandsSize =
 constexpr std::uint32_t LcSegment64 = 0x19, LcSymtab = 0x2, LcDysymtab = 0xB, LcBuildVersion = 0x32;
 // Each symbol may be dead-stripped apart, as Clang's objects allow.
 constexpr std::uint32_t SubsectionsViaSymbols = 0x2000;
-constexpr std::uint8_t SectionExternal = 0x0F; // N_SECT | N_EXT
+constexpr std::uint8_t SectionExternal = 0x0F, // N_SECT | N_EXT
+    AbsoluteExternal = 0x03;                   // N_ABS | N_EXT
 constexpr std::uint32_t PlatformMacOS = 1;
 
 // The oldest macOS each processor runs (x.y.z as xxxx.yy.zz): the linker
@@ -33,6 +34,9 @@ TObjectText MachOSectionText(const TObjectTarget& target, const TObjectSection& 
     const std::uint64_t DataAt = TObjectBytes::AlignedUp(HeaderSize + CommandsSize, Alignment);
     const std::uint64_t Size = section.Size;
     const std::uint64_t SymbolsAt = TObjectBytes::AlignedUp(DataAt + Size, 8);
+    // "SEGMENT,section"; the command line refuses any other name.
+    const std::string Name = section.Name.empty() ? "__TEXT,__const" : section.Name;
+    const std::size_t Comma = Name.find(',');
     // The defined externals sorted by name, as Clang writes them.
     std::vector<TObjectSymbol> Sorted = section.Symbols;
     std::sort(Sorted.begin(), Sorted.end(),
@@ -68,8 +72,8 @@ TObjectText MachOSectionText(const TObjectTarget& target, const TObjectSection& 
     Out.U32(7);
     Out.U32(1); // sections
     Out.U32(0);
-    Out.Fixed("__const", 16);
-    Out.Fixed("__TEXT", 16);
+    Out.Fixed(Name.substr(Comma + 1), 16);
+    Out.Fixed(Name.substr(0, Comma), 16);
     Out.U64(0); // address
     Out.U64(Size);
     Out.U32(DataAt);
@@ -109,8 +113,8 @@ TObjectText MachOSectionText(const TObjectTarget& target, const TObjectSection& 
     End.Zeros(SymbolsAt - (DataAt + Size));
     for (std::uint32_t At = 0; At < Count; ++At) {
         End.U32(NameAt[At]);
-        End.U8(SectionExternal);
-        End.U8(1); // the section
+        End.U8(Sorted[At].Absolute ? AbsoluteExternal : SectionExternal);
+        End.U8(Sorted[At].Absolute ? 0 : 1); // the section
         End.U16(0);
         End.U64(Sorted[At].Value);
     }

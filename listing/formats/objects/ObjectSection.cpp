@@ -1,5 +1,5 @@
 // The object of a section, by the target's kind, and the section of one
-// source: its data, then its length 4-aligned after it.
+// source: its data, its zero where asked, then its length aligned after it.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -18,16 +18,12 @@ TObjectText ObjectSectionText(const TObjectTarget& target, const TObjectSection&
 }
 
 TObjectText ObjectText(const TObjectTarget& target, const TObjectContent& content) {
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
-    TObjectText Text = ObjectSectionText(
-        target,
-        {.Size = LengthAt + 4,
-         .Alignment = ObjectSectionAlignment(content),
-         .Symbols = {{content.Name, 0, content.Size}, {content.Name + "_len", LengthAt, 4}}});
-    TObjectBytes Length(target.BigEndian, target.Is64Bit);
-    Length.Zeros(LengthAt - content.Size);
-    Length.U32(content.Size);
-    Text.End = Length.Take() + Text.End;
+    TObjectText Text =
+        ObjectSectionText(target, {.Name = content.Section,
+                                   .Size = LengthOffset(content) + LengthBytes(content),
+                                   .Alignment = ObjectSectionAlignment(content),
+                                   .Symbols = ObjectSymbols(content)});
+    Text.End = LengthText(content, target.BigEndian) + Text.End;
     return Text;
 }
 
