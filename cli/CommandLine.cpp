@@ -1,9 +1,12 @@
 #include "CommandLine.h"
 
+#include "DataLayout.h"
 #include "DataNames.h"
+#include "Depfile.h"
 #include "FileSystem.h"
 #include "FormatTable.h"
 #include "LineFormatter.h"
+#include "Table.h"
 
 #include <charconv>
 #include <cstring>
@@ -16,26 +19,32 @@ constexpr char UsageBeforeFormats[] =
     "       dblist-cli --info [OPTIONS] SOURCE\n"
     "       dblist-cli -r [-f FORMAT] LISTING [OUTPUT]\n"
     "       dblist-cli --check [OPTIONS] LISTING SOURCE\n"
+    "       dblist-cli --table NAME [OPTIONS] -o OUTPUT SOURCE...\n"
     "       dblist-cli --help | --version\n"
     "\n"
     "Writes SOURCE as assembler or C source to LISTING (created or replaced),\n"
     "or to standard output when LISTING is missing or '-'. SOURCE '-' reads\n"
     "standard input. LISTING is replaced whole or not at all: a conversion\n"
     "that fails or is interrupted leaves the file it held. --info prints the\n"
-    "source's name, size, the estimated size of its DB listing and the size of\n"
-    "the listing the options ask for. -r (--revert) writes the bytes a listing\n"
-    "holds to OUTPUT or standard output, in the format its text shows unless -f\n"
-    "names one. --check exits 0 when LISTING is what the options write of\n"
-    "SOURCE (its date aside), and 1 naming the first byte or line that differs.\n"
+    "source's name, size, the estimated size of its DB listing, the size of the\n"
+    "listing the options ask for and the data's symbol, where it has one. -r\n"
+    "(--revert) writes the bytes a listing holds to OUTPUT or standard output,\n"
+    "in the format its text shows unless -f names one. --check exits 0 when\n"
+    "LISTING is what the options write of SOURCE (its date aside), and 1\n"
+    "naming the first byte or line that differs.\n"
+    "--table writes the files SOURCE names, and every file beneath a folder it\n"
+    "names, as one table sorted by path, in C (-f c, the default), GNU as (-f gas)\n"
+    "or an object (-f object), and a header that declares it and NAME_find().\n"
     "\n";
 
 constexpr char UsageAfterFormats[] =
-    "                       The modules, c and object define NAME and NAME_len,\n"
+    "                       The modules and object define NAME, NAME_end, NAME_len,\n"
+    "                       and c NAME and NAME_len,\n"
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
-    "                       line and 'NAME_len EQU <bytes>' follows the last, the\n"
-    "                       other formats make a name from SOURCE's file name\n"
+    "                       line and 'NAME_len EQU <bytes>' follows the last; the\n"
+    "                       other formats take xxd -i's name for SOURCE as typed\n"
     "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64,\n"
     "                       ca65, z80asm and lines 16)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
@@ -56,8 +65,28 @@ constexpr char UsageAfterFormats[] =
     "                       is the data's name, {len} its length (in --before,\n"
     "                       of a file, not of standard input).\n"
     "                       Each TEXT takes \\n, \\r, \\t and \\\\\n"
+    "      --no-date        leave the date out of the header, so that the same\n"
+    "                       source gives the same text\n"
+    "      --no-header      leave the header out\n"
+    "      --section NAME   place the data in section NAME (Mach-O: SEGMENT,section)\n"
+    "      --zero           a zero byte after the data, which NAME_len does not count\n"
+    "      --binary-names   also define objcopy -I binary's _binary_SOURCE_start,\n"
+    "                       _end and _size\n"
+    "      --word 16|32|64  the data as numbers (C: uintN_t), NAME_len in bytes;\n"
+    "                       --endian little|big orders them, --pad fills the last\n"
+    "      --wide-length    a 64-bit NAME_len (C: unsigned long long), as past 4 GiB\n"
     "  -s, --offset OFFSET  list from byte OFFSET on (decimal or 0x hexadecimal)\n"
     "  -l, --length LENGTH  list at most LENGTH bytes\n"
+    "  -MD                  once LISTING is complete, write beside it LISTING.d, a\n"
+    "                       rule for make and Ninja naming LISTING and SOURCE\n"
+    "  -MF, --depfile FILE  ... write the rule to FILE\n"
+    "  -MT, --depfile-target TARGET\n"
+    "                       the rule's target (by default LISTING)\n"
+    "      --table NAME     write a table named NAME (its C names begin NAME_)\n"
+    "  -o, --output FILE    the table's C source or object\n"
+    "      --root DIR       the folder the table's paths start from (default: the\n"
+    "                       one folder given, else the current folder)\n"
+    "      --header FILE    the table's header (default: OUTPUT with .h)\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, gives the header's date and time in seconds\n"
     "since 1970, written in UTC the same way everywhere, for reproducible builds.\n"
@@ -140,7 +169,16 @@ enum class TValueOption {
     Separator,
     LineEnd,
     Before,
-    After
+    After,
+    Depfile,
+    DepfileTarget,
+    Table,
+    Output,
+    Root,
+    Header,
+    Section,
+    Word,
+    Endian
 };
 
 TValueOption ValueOption(const std::string& name) {
@@ -161,6 +199,15 @@ TValueOption ValueOption(const std::string& name) {
         {nullptr, "--line-end", TValueOption::LineEnd},
         {nullptr, "--before", TValueOption::Before},
         {nullptr, "--after", TValueOption::After},
+        {"-MF", "--depfile", TValueOption::Depfile},
+        {"-MT", "--depfile-target", TValueOption::DepfileTarget},
+        {nullptr, "--table", TValueOption::Table},
+        {"-o", "--output", TValueOption::Output},
+        {nullptr, "--root", TValueOption::Root},
+        {nullptr, "--header", TValueOption::Header},
+        {nullptr, "--section", TValueOption::Section},
+        {nullptr, "--word", TValueOption::Word},
+        {nullptr, "--endian", TValueOption::Endian},
     };
     for (const auto& Option : Options)
         if ((Option.Short != nullptr && name == Option.Short) || name == Option.Long)
@@ -172,6 +219,12 @@ TValueOption ValueOption(const std::string& name) {
 // option that spells -f lines.
 struct TOptionNames {
     std::string Name = "-n", Columns = "-c", Align = "--align", Spelling;
+    // The first of -MD, -MF and -MT given, empty for none.
+    std::string Depfile;
+    // -MD was given.
+    bool DepfileBesideListing = false;
+    // --endian was given, little or big.
+    bool Endian = false;
 };
 
 // C's escapes \n, \r, \t and \\ in an option's text resolved.
@@ -269,6 +322,47 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         if (names.Spelling.empty())
             names.Spelling = name;
         break;
+    case TValueOption::Depfile:
+    case TValueOption::DepfileTarget:
+        if (value.empty())
+            throw EUsageError(name + ": the name is empty");
+        if (option == TValueOption::Depfile && value == "-")
+            throw EUsageError(name + " names a file, not standard output");
+        (option == TValueOption::Depfile ? command.Depfile : command.DepfileTarget) = value;
+        if (names.Depfile.empty())
+            names.Depfile = name;
+        break;
+    case TValueOption::Table:
+        if (value.empty())
+            throw EUsageError(name + ": the name is empty");
+        command.TableName = value;
+        break;
+    case TValueOption::Output:
+    case TValueOption::Root:
+    case TValueOption::Header:
+        if (value.empty())
+            throw EUsageError(name + ": the file name is empty");
+        (option == TValueOption::Output ? command.Output
+         : option == TValueOption::Root ? command.Root
+                                        : command.TableHeader) = value;
+        break;
+    case TValueOption::Section:
+        // Checked against the format once it is known.
+        if (const std::optional<std::string> Why = WhyNotSectionName(value))
+            throw EUsageError(name + ": " + *Why);
+        command.Format.Section = value;
+        break;
+    case TValueOption::Word:
+        if (value != "16" && value != "32" && value != "64")
+            throw EUsageError(name + " takes 16, 32 or 64 bits, not '" + value + "'");
+        command.Format.WordBytes = std::stoul(value) / 8;
+        break;
+    case TValueOption::Endian:
+        if (value != "little" && value != "big")
+            throw EUsageError(name + " takes little or big, not '" + value + "'");
+        command.Format.BigEndian = value == "big";
+        names.Endian = true;
+        break;
     case TValueOption::None:
         break;
     }
@@ -303,7 +397,7 @@ void CheckSpelling(const TCommandLine& command, const TOptionNames& names, bool 
 std::string SuggestedName(const TCommandLine& command) {
     if (command.SourceIsStandardInput())
         return StandardInputDataName;
-    return DataNameFromFileName(command.Format.Format, ExtractFileName(command.Source));
+    return DataNameFromPath(command.Format.Format, command.Source);
 }
 
 void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) {
@@ -326,6 +420,11 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
                               SuggestedName(command) + "' would do");
+    // A format without lines writes no text, so no header.
+    if (command.Header != THeaderForm::Dated && Row.DefaultColumns == 0)
+        throw EUsageError(
+            std::string(command.Header == THeaderForm::None ? "--no-header" : "--no-date") +
+            " leaves out the header's date or the header; " + Format + " writes no header");
     if (Choice.Alignment != 0 && !Row.WhyNoAlignment.empty())
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));
@@ -337,6 +436,52 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
     if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");
+    if (!Choice.Section.empty() && !Row.WhyNoSection.empty())
+        throw EUsageError("--section places the data of a module, of C or of an object; " + Format +
+                          " " + std::string(Row.WhyNoSection));
+    if (!Choice.Section.empty() && Row.WhyNotSection != nullptr)
+        if (const std::optional<std::string> Why =
+                Row.WhyNotSection(Choice.Section, command.Target))
+            throw EUsageError("--section: " + *Why);
+    if ((Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 || Choice.WideLength) &&
+        Row.DefinesSymbols && !Row.WhyNoLayout.empty())
+        throw EUsageError(std::string(Choice.Zero          ? "--zero"
+                                      : Choice.BinaryNames ? "--binary-names"
+                                      : Choice.WideLength  ? "--wide-length"
+                                                           : "--word") +
+                          " lays out the data of the modules, C and objects; " + Format + " " +
+                          std::string(Row.WhyNoLayout));
+    if (Choice.Zero && !Row.DefinesSymbols)
+        throw EUsageError("--zero puts a zero after the data a module, C or an object names; " +
+                          Format + " lists the bytes alone");
+    if (Choice.BinaryNames && !Row.DefinesSymbols)
+        throw EUsageError("--binary-names defines the names objcopy gives in a module, C or an "
+                          "object; " +
+                          Format + " defines none");
+    if (Choice.BinaryNames && command.SourceIsStandardInput())
+        throw EUsageError("--binary-names makes objcopy's names from SOURCE's path; standard "
+                          "input has none");
+    // objcopy's longest name, held to the format's rules as the data's is.
+    if (Choice.BinaryNames)
+        if (const std::optional<std::string> Why =
+                WhyNotDataName(Choice.Format, BinaryNamePrefix(command.Source) + "_start"))
+            throw EUsageError("--binary-names: " + *Why);
+    if (Choice.WideLength && !Row.DefinesSymbols)
+        throw EUsageError("--wide-length makes NAME_len 64 bits; " + Format +
+                          "'s EQU takes any size");
+    if ((names.Endian || Choice.Pad) && Choice.WordBytes == 1)
+        throw EUsageError(std::string(names.Endian ? "--endian" : "--pad") +
+                          " orders or pads words: give --word 16, 32 or 64");
+    if (Choice.WordBytes > 1 && !Row.DefinesSymbols)
+        throw EUsageError("--word writes the data as numbers in a module, C or an object; " +
+                          Format + " lists bytes");
+    if (Choice.WordBytes > 1 && Choice.Strings)
+        throw EUsageError("--word writes C's data as an array of numbers; --strings writes "
+                          "bytes");
+    if (Choice.WordBytes > 1 && Choice.ColumnsOrDefault() % Choice.WordBytes != 0)
+        throw EUsageError(names.Columns + ": " + std::to_string(Choice.Columns) +
+                          " bytes to a line hold no whole number of " +
+                          std::to_string(8 * Choice.WordBytes) + "-bit words");
     if (Row.WhyLinesTooLong == nullptr)
         return;
     const std::string Name =
@@ -350,10 +495,12 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
 TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>& files) {
     const TFormatChoice& Choice = command.Format;
     if (Choice.Columns != 0 || Choice.Alignment != 0 || Choice.Const || Choice.Strings ||
-        !command.Name.empty() || !command.Target.empty() || command.Offset != 0 || command.Length)
+        !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
+        Choice.Pad || Choice.WideLength || !command.Name.empty() || !command.Target.empty() ||
+        command.Offset != 0 || command.Length || command.Header != THeaderForm::Dated)
         throw EUsageError("-r takes -f alone (and the spelling of -f lines): the listing's text "
                           "says the rest");
-    if (Choice.Format == TOutputFormat::Object)
+    if (!FormatRow(Choice.Format).ReadBack)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
     command.Source = files[0];
     if (files.size() == 2 && files[1] != "-")
@@ -366,12 +513,95 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
 void CheckCommandFiles(TCommandLine& command, const std::vector<std::string>& files) {
     if (files.size() != 2)
         throw EUsageError("--check takes a listing and its source");
-    if (command.Format.Format == TOutputFormat::Object)
-        throw EUsageError("--check compares text; -f object writes none");
+    if (!FormatRow(command.Format.Format).ReadBack)
+        throw EUsageError("--check compares text; -f " +
+                          std::string(FormatName(command.Format.Format)) + " writes none");
     if (files[1] == "-" || files[0] == "-")
         throw EUsageError("--check reads files: give the listing and the source by name");
     command.Listing = files[0];
     command.Source = files[1];
+}
+
+// -MD, -MF and -MT: a dependency file for what a conversion, -r or a table
+// writes (written, empty for standard output), whose rule has a target to
+// name.
+void ResolveDepfile(TCommandLine& command, const TOptionNames& names, const std::string& written) {
+    if (names.Depfile.empty())
+        return;
+    if (command.Action == TCommandLine::TAction::Info ||
+        command.Action == TCommandLine::TAction::Check)
+        throw EUsageError(names.Depfile + " writes the dependency file of what is written; " +
+                          (command.Action == TCommandLine::TAction::Info ? "--info" : "--check") +
+                          " writes nothing");
+    if (!names.DepfileBesideListing && command.Depfile.empty())
+        throw EUsageError(names.Depfile +
+                          " names the target of a dependency file: ask for one with -MD or -MF");
+    if (command.Depfile.empty()) {
+        if (written.empty())
+            throw EUsageError("-MD puts the dependency file beside the listing, and standard "
+                              "output is no file: give -MF FILE and -MT TARGET");
+        command.Depfile = DepfileBesideListing(written);
+    }
+    if (command.DepfileTarget.empty()) {
+        if (written.empty())
+            throw EUsageError("the dependency file's rule needs a target, and standard output "
+                              "has no name: give one with -MT TARGET");
+        command.DepfileTarget = written;
+    }
+}
+
+// --table: many sources, one output, and of the options those that mean
+// something for a table's files.
+void CheckTableCommand(TCommandLine& command, std::vector<std::string> files) {
+    const TFormatChoice& Choice = command.Format;
+    if (!command.FormatGiven)
+        command.Format.Format = TOutputFormat::C;
+    if (const std::optional<std::string> Why = WhyNoTable(Choice.Format))
+        throw EUsageError(*Why);
+    if (const std::optional<std::string> Why = WhyNotDataName(TOutputFormat::C, command.TableName))
+        throw EUsageError("--table: " + *Why);
+    if (!command.Name.empty())
+        throw EUsageError("-n names one file's data; --table names the table, and each file's "
+                          "name comes from its path");
+    if (command.Offset != 0 || command.Length)
+        throw EUsageError("-s and -l take part of one file; a table holds its files whole");
+    if (!Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
+        Choice.Pad || Choice.WideLength)
+        throw EUsageError("--section, --zero, --binary-names, --word, --pad and --wide-length lay "
+                          "out one file's data; a table lays out its own");
+    if (Choice.Const)
+        throw EUsageError("--const makes a C array const; a table is always const");
+    if (Choice.Strings)
+        throw EUsageError("--strings writes one file's C as string literals; a table's C is an "
+                          "array");
+    if (Choice.Format == TOutputFormat::Object && Choice.Columns != 0)
+        throw EUsageError("-c sets the bytes of a line of text; -f object writes no lines");
+    if (Choice.Format != TOutputFormat::Object && !command.Target.empty())
+        throw EUsageError("--target names the machine of an object (-f object); -f " +
+                          std::string(FormatName(Choice.Format)) + " writes text");
+    if (Choice.Format == TOutputFormat::Object)
+        if (const std::optional<std::string> Why =
+                FormatRow(Choice.Format).WhyNotTarget(command.Target))
+            throw EUsageError(*Why);
+    if (command.Output.empty())
+        throw EUsageError("--table needs -o OUTPUT, the file to write the table to");
+    if (command.Output == "-")
+        throw EUsageError("-o: a table comes with a header, so it is written to a file, not "
+                          "standard output");
+    const std::string Header =
+        command.TableHeader.empty() ? TableHeaderBeside(command.Output) : command.TableHeader;
+    if (Header == command.Output)
+        throw EUsageError("the header would be " + Header +
+                          ", the output itself: name it with "
+                          "--header");
+    if (files.empty())
+        throw EUsageError("no source file given");
+    for (const std::string& File : files)
+        if (File.empty())
+            throw EUsageError("a source file name is empty");
+        else if (File == "-")
+            throw EUsageError("a table reads files and folders, not standard input");
+    command.Sources = std::move(files);
 }
 
 } // namespace
@@ -412,10 +642,27 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             Command.Action = TCommandLine::TAction::Revert;
         else if (Argument == "--check")
             Command.Action = TCommandLine::TAction::Check;
+        else if (Argument == "--no-date") {
+            if (Command.Header == THeaderForm::Dated)
+                Command.Header = THeaderForm::Undated;
+        } else if (Argument == "--no-header")
+            Command.Header = THeaderForm::None;
         else if (Argument == "--const")
             Command.Format.Const = true;
         else if (Argument == "--strings")
             Command.Format.Strings = true;
+        else if (Argument == "-MD") {
+            Names.DepfileBesideListing = true;
+            if (Names.Depfile.empty())
+                Names.Depfile = Argument;
+        } else if (Argument == "--zero")
+            Command.Format.Zero = true;
+        else if (Argument == "--binary-names")
+            Command.Format.BinaryNames = true;
+        else if (Argument == "--pad")
+            Command.Format.Pad = true;
+        else if (Argument == "--wide-length")
+            Command.Format.WideLength = true;
         else if (Argument == "--help" || Argument == "-h")
             return ActionAlone(TCommandLine::TAction::Help);
         else if (Argument == "--version")
@@ -424,6 +671,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             throw EUsageError("unknown option '" + Argument + "'");
     }
 
+    if (!Command.TableName.empty() && Command.Action != TCommandLine::TAction::Convert)
+        throw EUsageError("--table writes a table: it takes no other action");
+    if (!Command.TableName.empty()) {
+        Command.Action = TCommandLine::TAction::Table;
+        CheckTableCommand(Command, Files);
+        CheckSpelling(Command, Names, false);
+        ResolveDepfile(Command, Names, Command.Output);
+        if (sourceDateEpoch && !sourceDateEpoch->empty())
+            Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
+        return Command;
+    }
+    if (!Command.Output.empty() || !Command.Root.empty() || !Command.TableHeader.empty())
+        throw EUsageError("-o, --root and --header are a table's (--table); a listing is the "
+                          "file after its source");
     const std::size_t Most = Command.Action == TCommandLine::TAction::Info ? 1 : 2;
     if (Files.empty())
         throw EUsageError(Command.Action == TCommandLine::TAction::Revert ||
@@ -453,6 +714,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         CheckFormatOptions(Command, Names);
     }
     CheckSpelling(Command, Names, Reading);
+    ResolveDepfile(Command, Names, Command.Listing);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
     return Command;

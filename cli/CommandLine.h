@@ -1,6 +1,7 @@
 // What dblist-cli is asked to do, read from its arguments and environment.
 #pragma once
 
+#include "ListingHeader.h"
 #include "OutputFormat.h"
 #include "UserSpelling.h"
 
@@ -21,8 +22,8 @@ class EUsageError : public std::runtime_error {
 struct TCommandLine {
     // Revert reads the bytes back from the listing Source and writes them to
     // Listing; Check compares the listing Listing with what a conversion of
-    // Source would write.
-    enum class TAction { Convert, Info, Help, Version, Revert, Check };
+    // Source would write; Table writes the table of Sources to Output.
+    enum class TAction { Convert, Info, Help, Version, Revert, Check, Table };
     TAction Action = TAction::Convert;
     std::string Source;
     // Empty for standard output.
@@ -42,9 +43,23 @@ struct TCommandLine {
     // -n: the symbol that names the data; empty for none, or for the one a
     // format that must name its data makes from the source's file name.
     std::string Name;
+    // --no-date and --no-header: the header without its date, or none.
+    THeaderForm Header = THeaderForm::Dated;
     // -s and -l: the part of the source to list.
     std::int64_t Offset = 0;
     std::optional<std::int64_t> Length;
+    // -MD, -MF (--depfile) and -MT (--depfile-target): the dependency file
+    // to write once the output is complete, empty for none, and the target
+    // its rule names, the output's path unless -MT gives another.
+    std::string Depfile;
+    std::string DepfileTarget;
+    // --table: the table's name, its files and folders, and -o, --root and
+    // --header (empty for the defaults).
+    std::string TableName;
+    std::vector<std::string> Sources;
+    std::string Output;
+    std::string Root;
+    std::string TableHeader;
     // The source is standard input ('-').
     bool SourceIsStandardInput() const { return Source == "-"; }
 };

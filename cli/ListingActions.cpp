@@ -3,8 +3,16 @@
 #include "EInOutError.h"
 #include "ListingCheck.h"
 #include "ListingDecoder.h"
+#include "Table.h"
+#include "WriteBehindFile.h"
 
 namespace dblist {
+namespace {
+
+// The bytes written at a time.
+constexpr std::size_t DecodedPart = 1024 * 1024;
+
+} // namespace
 
 void RevertListing(const TCommandLine& command) {
     TFileSystem& Files = HostFileSystem();
@@ -18,15 +26,20 @@ void RevertListing(const TCommandLine& command) {
     if (Read != TFileIdentity{} && Read == Output->Identity())
         throw EInOutError(ErrorSharingViolation, "Source and listing are the same file",
                           command.Listing);
-    DecodeListing(
-        *Listing, FromStandardInput ? StandardInputHeaderName : command.Source,
-        command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
-        [&Output](std::span<const std::uint8_t> bytes) {
-            Output->Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-        },
-        command.Spelling);
+    // A file is written on a thread of its own while the next bytes are
+    // read; a device or a pipe in line.
+    TWriteBehindFile Bytes(*Output, DecodedPart, Output->IsPlainFile());
+    Bytes.Run([&] {
+        return DecodeListing(
+            *Listing, FromStandardInput ? StandardInputHeaderName : command.Source,
+            command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
+            [&Bytes](std::span<const std::uint8_t> bytes) {
+                Bytes.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+            },
+            command.Spelling);
+    });
     Listing->Close();
-    Output->Close();
+    Bytes.Close();
 }
 
 std::optional<std::string> ListingCheckFailure(const TCommandLine& command,
@@ -47,6 +60,17 @@ std::optional<std::string> ListingCheckFailure(const TCommandLine& command,
     }
     return command.Listing + ":" + std::to_string(Check.Line) +
            ": the form differs from what these options write";
+}
+
+std::vector<std::string> WriteTableFiles(const TCommandLine& command) {
+    TTableOptions Options;
+    Options.Name = command.TableName;
+    Options.Format = command.Format;
+    Options.Target = command.Target;
+    Options.Root = command.Root;
+    Options.Output = command.Output;
+    Options.Header = command.TableHeader;
+    return WriteTable(HostFileSystem(), command.Sources, Options);
 }
 
 } // namespace dblist

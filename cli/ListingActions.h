@@ -1,5 +1,6 @@
-// The actions on a listing already written: its bytes read back (-r), and
-// whether it still holds its source (--check).
+// The actions besides a conversion: a listing's bytes read back (-r),
+// whether a listing still holds its source (--check), and a table of many
+// files (--table).
 #pragma once
 
 #include "CommandLine.h"
@@ -7,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dblist {
 
@@ -20,5 +22,10 @@ void RevertListing(const TCommandLine& command);
 std::optional<std::string> ListingCheckFailure(const TCommandLine& command,
                                                const TListingEnvironment& environment,
                                                const TListingOptions& options);
+
+// Writes the table command.Sources give to command.Output and its header.
+// Returns every file and folder read, for a build's dependencies. Raises
+// EInOutError.
+std::vector<std::string> WriteTableFiles(const TCommandLine& command);
 
 } // namespace dblist

@@ -1,6 +1,9 @@
 // dblist-cli: the DB listing converter for scripts and builds.
 #include "CommandLine.h"
+#include "DataLayout.h"
+#include "DataNames.h"
 #include "DateTime.h"
+#include "Depfile.h"
 #include "EInOutError.h"
 #include "FileSystem.h"
 #include "Interruption.h"
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 using namespace dblist;
 
@@ -47,6 +51,7 @@ TListingOptions ListingOptions(const TCommandLine& command) {
     Options.Spelling = command.Spelling;
     Options.Target = command.Target;
     Options.Name = command.Name;
+    Options.Header = command.Header;
     Options.Offset = command.Offset;
     Options.Length = command.Length;
     Options.FromStandardInput = command.SourceIsStandardInput();
@@ -66,7 +71,8 @@ TListingEnvironment ListingEnvironment(const TCommandLine& command) {
 }
 
 // The listing's size is that of a conversion now, as the header holds the
-// time (or SOURCE_DATE_EPOCH's).
+// time (or SOURCE_DATE_EPOCH's). The data's symbol, where the listing names
+// it, is what a build that must not depend on its folder passes as -n.
 void PrintInfo(const TCommandLine& command) {
     const std::string Name =
         command.SourceIsStandardInput() ? StandardInputHeaderName : command.Source;
@@ -81,12 +87,27 @@ void PrintInfo(const TCommandLine& command) {
            std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
                                              ListingOptions(command))) +
            '\n');
+    const std::string Symbol = DataNameFor(command.Format.Format, command.Name, command.Source,
+                                           command.SourceIsStandardInput());
+    if (!Symbol.empty())
+        Answer("symbol: " + Symbol + '\n');
+}
+
+// A file that is no whole number of --word's words is the command's fault,
+// refused before anything is written; standard input's last block is.
+void RefuseSplitWords(const TCommandLine& command) {
+    if (command.Format.WordBytes == 1 || command.Format.Pad || command.SourceIsStandardInput())
+        return;
+    const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
+    if (const std::optional<std::string> Why = WhySplitWords(command.Format, Size))
+        throw EUsageError(command.Source + ": " + *Why);
 }
 
 // Converts as the command says. An interruption ends the program on the
 // spot, with the listing's name as it was, or with success once the listing
 // is in place.
 void Convert(const TCommandLine& command) {
+    RefuseSplitWords(command);
     EndOnInterruption();
     TListingEnvironment Environment = ListingEnvironment(command);
     TTerminalProgress Progress([](const std::string& Text) { Print(stderr, Text); });
@@ -100,6 +121,26 @@ void Convert(const TCommandLine& command) {
                      ListingOptions(command));
     else
         WriteListing(command.Source, command.Listing, Environment, ListingOptions(command));
+}
+
+// Runs write, then writes the dependency file the command asks for, naming
+// the source (standard input has no name to name) and whatever else write
+// answers it read, once the output is complete: a failure leaves the
+// dependency file as it was. Names the rule cannot hold that are known
+// beforehand are refused before anything is written.
+template <typename TWrite>
+void WriteWithDepfile(const TCommandLine& command, TWrite write) {
+    std::vector<std::string> Inputs;
+    if (!command.SourceIsStandardInput() && !command.Source.empty())
+        Inputs.push_back(command.Source);
+    if (!command.Depfile.empty())
+        CheckDepfileNames(command.DepfileTarget, Inputs);
+    const std::vector<std::string> Read = write();
+    if (command.Depfile.empty())
+        return;
+    Inputs.insert(Inputs.end(), Read.begin(), Read.end());
+    CheckDepfileNames(command.DepfileTarget, Inputs);
+    WriteDepfile(HostFileSystem(), command.Depfile, command.DepfileTarget, Inputs);
 }
 
 // Text for a terminal: control characters, which could move the cursor or
@@ -159,13 +200,24 @@ int main(int argc, char** argv) {
             PrintInfo(Command);
             break;
         case TCommandLine::TAction::Convert:
-            Convert(Command);
+            WriteWithDepfile(Command, [&Command] {
+                Convert(Command);
+                return std::vector<std::string>();
+            });
+            break;
+        case TCommandLine::TAction::Table:
+            EndOnInterruption();
+            WriteWithDepfile(Command, [&Command] { return WriteTableFiles(Command); });
             break;
         case TCommandLine::TAction::Revert:
             EndOnInterruption();
-            RevertListing(Command);
+            WriteWithDepfile(Command, [&Command] {
+                RevertListing(Command);
+                return std::vector<std::string>();
+            });
             break;
         case TCommandLine::TAction::Check:
+            RefuseSplitWords(Command);
             if (const auto Failure = ListingCheckFailure(Command, ListingEnvironment(Command),
                                                          ListingOptions(Command))) {
                 Print(stderr, "dblist-cli: " + EscapedForTerminal(*Failure) + '\n');

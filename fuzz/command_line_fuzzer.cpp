@@ -46,11 +46,18 @@ TCommandOrError Parse(const std::vector<std::string>& arguments,
 
 bool Same(const TCommandLine& a, const TCommandLine& b) {
     return a.Action == b.Action && a.Source == b.Source && a.Listing == b.Listing &&
-           a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Offset == b.Offset &&
-           a.Length == b.Length && a.Format.Format == b.Format.Format &&
+           a.SourceDateEpoch == b.SourceDateEpoch && a.Name == b.Name && a.Header == b.Header &&
+           a.Offset == b.Offset && a.Length == b.Length && a.Format.Format == b.Format.Format &&
            a.Format.Columns == b.Format.Columns && a.Format.Alignment == b.Format.Alignment &&
            a.Format.Const == b.Format.Const && a.Format.Strings == b.Format.Strings &&
-           a.FormatGiven == b.FormatGiven && a.Target == b.Target;
+           a.Format.Section == b.Format.Section && a.Format.Zero == b.Format.Zero &&
+           a.Format.BinaryNames == b.Format.BinaryNames &&
+           a.Format.WordBytes == b.Format.WordBytes && a.Format.BigEndian == b.Format.BigEndian &&
+           a.Format.Pad == b.Format.Pad && a.Format.WideLength == b.Format.WideLength &&
+           a.FormatGiven == b.FormatGiven && a.Target == b.Target && a.Depfile == b.Depfile &&
+           a.DepfileTarget == b.DepfileTarget && a.TableName == b.TableName &&
+           a.Sources == b.Sources && a.Output == b.Output && a.Root == b.Root &&
+           a.TableHeader == b.TableHeader;
 }
 
 std::string Described(const TCommandLine& command) {
@@ -58,7 +65,10 @@ std::string Described(const TCommandLine& command) {
            Shown(command.Source) + ", listing " + Shown(command.Listing) + ", name " +
            Shown(command.Name) + ", offset " + std::to_string(command.Offset) + ", length " +
            (command.Length ? std::to_string(*command.Length) : "none") + ", epoch " +
-           (command.SourceDateEpoch ? std::to_string(*command.SourceDateEpoch) : "none");
+           (command.SourceDateEpoch ? std::to_string(*command.SourceDateEpoch) : "none") +
+           ", depfile " + Shown(command.Depfile) + " for " + Shown(command.DepfileTarget) +
+           ", table " + Shown(command.TableName) + " of " + std::to_string(command.Sources.size()) +
+           " sources to " + Shown(command.Output);
 }
 
 bool Contains(const std::vector<std::string>& arguments, std::string_view text) {
@@ -119,6 +129,14 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Arguments.push_back(joined ? "--revert" : "-r");
     if (command.Action == TCommandLine::TAction::Check)
         Arguments.push_back("--check");
+    if (command.Action == TCommandLine::TAction::Table) {
+        Option("--table", "--table", command.TableName);
+        Option("-o", "--output", command.Output);
+        if (!command.Root.empty())
+            Option("--root", "--root", command.Root);
+        if (!command.TableHeader.empty())
+            Option("--header", "--header", command.TableHeader);
+    }
     if (command.FormatGiven)
         Option("-f", "--format", std::string(FormatName(command.Format.Format)));
     if (command.Format.Columns != 0)
@@ -129,6 +147,24 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
         Arguments.push_back("--const");
     if (command.Format.Strings)
         Arguments.push_back("--strings");
+    if (command.Header == THeaderForm::Undated)
+        Arguments.push_back("--no-date");
+    if (command.Header == THeaderForm::None)
+        Arguments.push_back("--no-header");
+    if (!command.Format.Section.empty())
+        Option("--section", "--section", command.Format.Section);
+    if (command.Format.Zero)
+        Arguments.push_back("--zero");
+    if (command.Format.BinaryNames)
+        Arguments.push_back("--binary-names");
+    if (command.Format.WordBytes > 1)
+        Option("--word", "--word", std::to_string(8 * command.Format.WordBytes));
+    if (command.Format.BigEndian)
+        Option("--endian", "--endian", "big");
+    if (command.Format.Pad)
+        Arguments.push_back("--pad");
+    if (command.Format.WideLength)
+        Arguments.push_back("--wide-length");
     if (!command.Target.empty())
         Option("--target", "--target", command.Target);
     if (!command.Name.empty())
@@ -139,7 +175,16 @@ std::vector<std::string> ArgumentsOf(const TCommandLine& command, bool joined) {
     if (command.Length)
         Option("-l", "--length",
                joined ? Hexadecimal(*command.Length) : std::to_string(*command.Length));
+    // -MD is said again as the file it named.
+    if (!command.Depfile.empty()) {
+        Option("-MF", "--depfile", command.Depfile);
+        Option("-MT", "--depfile-target", command.DepfileTarget);
+    }
     Arguments.push_back("--");
+    if (command.Action == TCommandLine::TAction::Table) {
+        Arguments.insert(Arguments.end(), command.Sources.begin(), command.Sources.end());
+        return Arguments;
+    }
     // --check names the listing first; every other action the source.
     if (command.Action == TCommandLine::TAction::Check)
         Arguments.push_back(command.Listing);
@@ -162,13 +207,27 @@ void CheckCommand(const TCommandLine& command, const std::vector<std::string>& a
             Fail("help or version unasked, or with more: " + Described(command));
         return;
     }
-    if (command.Source.empty() || !Contains(arguments, command.Source))
+    if (command.Action == TAction::Table) {
+        if (command.Sources.empty() || command.Output.empty() || command.Output == "-")
+            Fail("a table without sources or without an output file: " + Described(command));
+        for (const std::string& Source : command.Sources)
+            if (Source.empty() || Source == "-" || !Contains(arguments, Source))
+                Fail("a table's source is not a file among the arguments: " + Described(command));
+    } else if (command.Source.empty() || !Contains(arguments, command.Source))
         Fail("the source is not one of the arguments: " + Described(command));
     if (!command.Listing.empty() &&
         (command.Listing == "-" || !Contains(arguments, command.Listing)))
         Fail("the listing is not a file among the arguments: " + Described(command));
     if (command.Action == TAction::Info && !command.Listing.empty())
         Fail("--info with a listing: " + Described(command));
+    if (!command.Depfile.empty() &&
+        (command.DepfileTarget.empty() || command.Depfile == "-" ||
+         (command.Action != TAction::Convert && command.Action != TAction::Revert &&
+          command.Action != TAction::Table)))
+        Fail("a dependency file without a target, or for a command that writes nothing: " +
+             Described(command));
+    if (command.Depfile.empty() && !command.DepfileTarget.empty())
+        Fail("a dependency file's target without one: " + Described(command));
     // C's identifiers are of any length; the assemblers' labels are held to
     // MASM's.
     const bool AnyLength = FormatRow(command.Format.Format).Names == TNameRule::CIdentifier;
@@ -224,8 +283,9 @@ void CheckEpochAlone(const TCommandOrError& command, const std::vector<std::stri
 void CheckOptionsBefore(const TCommandOrError& command, const std::vector<std::string>& arguments,
                         const std::optional<std::string>& epoch) {
     using TAction = TCommandLine::TAction;
-    // -r takes -f alone: the listing's text says the rest.
-    if (command && command->Action == TAction::Revert)
+    // -r takes -f alone: the listing's text says the rest; a table holds its
+    // files whole, and refuses -s and -l.
+    if (command && (command->Action == TAction::Revert || command->Action == TAction::Table))
         return;
     std::vector<std::string> Before = {"-l", "7", "--offset=0x5"};
     if (command && command->Action == TAction::Convert)

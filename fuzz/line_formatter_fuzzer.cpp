@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace dblist::fuzz {
 namespace {
@@ -31,13 +32,15 @@ struct TSpellingText {
     bool UpperCase = true;
     TLineDigits Digits = TLineDigits::Hex;
     std::size_t EntryBytes = 1;
-    // For numbers of 8 bytes: the short end's spelling, a byte's.
+    // For numbers of several bytes: the short end's spelling, a byte's, or
+    // none for a short end padded to one more number.
     std::shared_ptr<const TSpellingText> Tail;
     std::shared_ptr<const TLineSpelling> TailSpelling;
+    bool BigEndian = false;
 
     TLineSpelling Spelling() const {
-        return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator,         LineEnd,
-                TextEnd,        UpperCase, Digits,      EntryBytes,  TailSpelling.get()};
+        return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator,          LineEnd,
+                TextEnd,        UpperCase, Digits,      EntryBytes,  TailSpelling.get(), BigEndian};
     }
     // The digits of an entry, of its widest where they vary.
     std::size_t EntryDigits() const { return MostDigits(Digits) * EntryBytes; }
@@ -55,7 +58,8 @@ TSpellingText TextOf(const TLineSpelling& spelling) {
                        spelling.Digits,
                        spelling.EntryBytes,
                        nullptr,
-                       nullptr};
+                       nullptr,
+                       spelling.BigEndian};
     if (spelling.Tail != nullptr) {
         Text.Tail = std::make_shared<const TSpellingText>(TextOf(*spelling.Tail));
         Text.TailSpelling = std::make_shared<const TLineSpelling>(Text.Tail->Spelling());
@@ -74,11 +78,16 @@ TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
     constexpr TLineDigits Kinds[] = {TLineDigits::Hex,           TLineDigits::Octal,
                                      TLineDigits::PaddedDecimal, TLineDigits::ShortHex,
                                      TLineDigits::ShortOctal,    TLineDigits::Decimal};
-    Own.Digits = Kinds[(Kind >> 3) % std::size(Kinds)];
+    Own.Digits = Kinds[input.Byte() % std::size(Kinds)];
+    // Numbers of 2, 4 or 8 bytes in either order, their short end bytes or
+    // padded.
     if ((Kind & 4) != 0) {
-        Own.EntryBytes = 8;
-        Own.Tail = std::make_shared<const TSpellingText>(TextOf(ModuleLines));
-        Own.TailSpelling = std::make_shared<const TLineSpelling>(Own.Tail->Spelling());
+        Own.EntryBytes = std::size_t{2} << (Kind >> 3 & 3) % 3;
+        Own.BigEndian = (Kind & 32) != 0;
+        if ((Kind & 64) == 0) {
+            Own.Tail = std::make_shared<const TSpellingText>(TextOf(ModuleLines));
+            Own.TailSpelling = std::make_shared<const TLineSpelling>(Own.Tail->Spelling());
+        }
     }
     for (std::string* Piece : {&Own.FirstLineStart, &Own.LineStart, &Own.EntryPrefix,
                                &Own.EntrySuffix, &Own.Separator, &Own.LineEnd, &Own.TextEnd})
@@ -90,7 +99,7 @@ bool WithinLimits(const TSpellingText& spelling, std::size_t columns) {
     const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
     return spelling.LineStart.size() <= 16 && spelling.LineEnd.size() <= 16 &&
            Affixes + MostDigits(spelling.Digits) + spelling.Separator.size() <= 16 &&
-           !(spelling.EntryBytes == 8 && spelling.Digits != TLineDigits::Hex) &&
+           !(spelling.EntryBytes > 1 && spelling.Digits != TLineDigits::Hex) &&
            columns % spelling.EntryBytes == 0;
 }
 
@@ -104,8 +113,10 @@ char EntryDigit(const TSpellingText& spelling, const std::uint8_t* byte, std::si
         return static_cast<char>('0' + (place == 0   ? *byte / 100
                                         : place == 1 ? *byte / 10 % 10
                                                      : *byte % 10));
-    // A little-endian number: its last byte's high digit first.
-    const std::uint8_t Byte = byte[spelling.EntryBytes - 1 - place / 2];
+    // A little-endian number: its last byte's high digit first; a
+    // big-endian one its first byte's.
+    const std::uint8_t Byte =
+        byte[spelling.BigEndian ? place / 2 : spelling.EntryBytes - 1 - place / 2];
     return Digits[place % 2 == 0 ? Byte >> 4 : Byte & 15];
 }
 
@@ -117,6 +128,11 @@ char EntryDigit(const TSpellingText& spelling, const std::uint8_t* byte, std::si
 std::string ReferenceLinesText(const TSpellingText& spelling, std::size_t columns,
                                std::span<const std::uint8_t> bytes, bool first) {
     const std::size_t Whole = bytes.size() - bytes.size() % spelling.EntryBytes;
+    if (Whole < bytes.size() && spelling.Tail == nullptr) {
+        std::vector<std::uint8_t> Padded(bytes.begin(), bytes.end());
+        Padded.resize(Whole + spelling.EntryBytes, 0);
+        return ReferenceLinesText(spelling, columns, Padded, first);
+    }
     if (Whole < bytes.size())
         return ReferenceLinesText(spelling, columns, bytes.first(Whole), first) +
                ReferenceLinesText(*spelling.Tail, columns, bytes.subspan(Whole),
@@ -292,7 +308,8 @@ const std::vector<TLineFormatter>& EveryKernelOnce(const TSpellingText& spelling
     constexpr std::size_t MostKept = 1024;
     std::string Key = std::to_string(columns) + (spelling.UpperCase ? "U" : "L") +
                       std::to_string(static_cast<int>(spelling.Digits)) +
-                      std::to_string(spelling.EntryBytes);
+                      std::to_string(spelling.EntryBytes) + (spelling.BigEndian ? "B" : "L") +
+                      (spelling.Tail != nullptr ? "T" : "P");
     for (const std::string* Piece :
          {&spelling.FirstLineStart, &spelling.LineStart, &spelling.EntryPrefix,
           &spelling.EntrySuffix, &spelling.Separator, &spelling.LineEnd, &spelling.TextEnd})

@@ -70,6 +70,7 @@ class TOneSource final : public TFileSystem {
         return std::make_unique<TMemoryOutput>();
     }
     void Remove(const std::string&) override {}
+    std::vector<TFolderEntry> ListFolder(const std::string&) override { return {}; }
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TMemoryOutput>();
     }
@@ -120,10 +121,10 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
     const std::uint8_t Columns = input.Byte(), Flags = input.Byte(), Power = input.Byte();
     TListingOptions Options;
     TFormatChoice& Choice = Options.Format;
-    // The formats that write text: every row but those without lines.
+    // The formats whose text is read back.
     std::vector<const TFormatRow*> Texts;
     for (const TFormatRow& Row : FormatRows())
-        if (Row.DefaultColumns != 0)
+        if (Row.ReadBack)
             Texts.push_back(&Row);
     const TFormatRow& Row = *Texts[formatByte % Texts.size()];
     Choice.Format = Row.Format;
@@ -137,6 +138,8 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
         Options.Name = "data";
     if (Choice.Format == TOutputFormat::Lines)
         Options.Spelling = ReadableSpellings[Power % std::size(ReadableSpellings)];
+    // The header dated, without its date, or left out.
+    Options.Header = static_cast<THeaderForm>((Flags >> 4) % 3);
     if (Row.WhyLinesTooLong != nullptr &&
         Row.WhyLinesTooLong(Choice, Options.Name.empty() ? "source_bin" : Options.Name))
         return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace dblist {
 
@@ -81,6 +82,17 @@ class TOutputFile {
     virtual void Close() = 0;
 };
 
+// What an entry of a folder holds. A link counts as what it leads to, but
+// for a folder: a link to one is told apart, so that a walk can refuse it
+// rather than loop. A device, pipe, socket or a link that leads nowhere is
+// Other.
+enum class TEntryKind { File, Folder, LinkToFolder, Other };
+
+struct TFolderEntry {
+    std::string Name;
+    TEntryKind Kind = TEntryKind::Other;
+};
+
 class TFileSystem {
   public:
     virtual ~TFileSystem() = default;
@@ -109,6 +121,9 @@ class TFileSystem {
     // test's) writes in place unless it says otherwise.
     virtual std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path);
     virtual void Remove(const std::string& path) = 0;
+    // The entries of the folder at path, without "." and "..", in whatever
+    // order the system gives them.
+    virtual std::vector<TFolderEntry> ListFolder(const std::string& path) = 0;
     // The process's standard output, written as it is and never truncated.
     virtual std::unique_ptr<TOutputFile> StandardOutput() = 0;
     // The process's standard input, read as a stream of unknown size and left
@@ -126,6 +141,14 @@ TFileSystem& HostFileSystem();
 // The file name part of a path by the host's rule: the text after the last
 // separator, or the whole path when it has none.
 std::string ExtractFileName(const std::string& path);
+
+// Whether c ends a name in a path by the host's rule: '/', and on Windows
+// '\\' too.
+bool IsPathSeparator(char c);
+// True for a path that does not depend on the current folder.
+bool IsAbsolutePath(const std::string& path);
+// The process's current folder; raises EInOutError.
+std::string CurrentFolder();
 
 // Where a replacement of the listing at listingPath is written until it takes
 // the listing's place: "NAME.dblist-part" beside it, for a listing named

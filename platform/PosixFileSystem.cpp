@@ -300,6 +300,10 @@ class TPosixFileSystem final : public TFileSystem {
             RaiseFromErrno(path);
     }
 
+    std::vector<TFolderEntry> ListFolder(const std::string& path) override {
+        return ListHostFolder(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TPosixOutputFile>(STDOUT_FILENO, StandardOutputName, false);
     }
@@ -321,6 +325,25 @@ TFileSystem& HostFileSystem() {
 std::string ExtractFileName(const std::string& path) {
     const auto Slash = path.find_last_of('/');
     return Slash == std::string::npos ? path : path.substr(Slash + 1);
+}
+
+bool IsPathSeparator(char c) {
+    return c == '/';
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string CurrentFolder() {
+    std::string Folder(256, '\0');
+    while (::getcwd(Folder.data(), Folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            detail::RaiseFromErrno(".");
+        Folder.resize(Folder.size() * 2);
+    }
+    Folder.resize(std::strlen(Folder.c_str()));
+    return Folder;
 }
 
 } // namespace dblist

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 // Files of 2 GiB and more are opened, sized and read like any other only
 // with 64-bit offsets; 32-bit systems get them from _FILE_OFFSET_BITS=64,
@@ -65,6 +66,9 @@ TLock TryLock(int fd, const std::string& path);
 // Locks the listing open at fd, or raises the sharing violation when another
 // writer holds it.
 void LockListing(int fd, const std::string& path);
+
+// The entries of the folder at path (TFileSystem::ListFolder).
+std::vector<TFolderEntry> ListHostFolder(const std::string& path);
 
 // Opens path to be replaced whole, as TFileSystem::OpenListingReplacement
 // describes, where path names a file, a link or nothing.

@@ -263,6 +263,10 @@ class TWin32FileSystem final : public TFileSystem {
             RaiseLastError(path);
     }
 
+    std::vector<TFolderEntry> ListFolder(const std::string& path) override {
+        return ListHostFolder(path);
+    }
+
     std::unique_ptr<TOutputFile> StandardOutput() override {
         return std::make_unique<TWin32OutputFile>(::GetStdHandle(STD_OUTPUT_HANDLE),
                                                   StandardOutputName, false);
@@ -289,6 +293,26 @@ TFileSystem& HostFileSystem() {
 std::string ExtractFileName(const std::string& path) {
     const auto Separator = path.find_last_of("\\/:");
     return Separator == std::string::npos ? path : path.substr(Separator + 1);
+}
+
+bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// "C:\\x", "\\\\server\\share" and "\\x" (the current drive's root).
+bool IsAbsolutePath(const std::string& path) {
+    return (!path.empty() && IsPathSeparator(path[0])) ||
+           (path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2]));
+}
+
+std::string CurrentFolder() {
+    const DWORD Length = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring Folder(Length, L'\0');
+    const DWORD Written = ::GetCurrentDirectoryW(Length, Folder.data());
+    if (Written == 0 || Written >= Length)
+        detail::RaiseLastError(".");
+    Folder.resize(Written);
+    return Utf8FromWide(Folder);
 }
 
 } // namespace dblist

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dblist::detail {
 
@@ -58,5 +59,8 @@ HANDLE OpenReplacedListing(const std::string& path);
 // describes; listing is what OpenReplacedListing opened there, a file on a
 // disk, or none.
 std::unique_ptr<TOutputFile> OpenFileReplacement(const std::string& path, HANDLE listing);
+
+// The entries of the folder at path (TFileSystem::ListFolder).
+std::vector<TFolderEntry> ListHostFolder(const std::string& path);
 
 } // namespace dblist::detail

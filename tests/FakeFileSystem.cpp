@@ -181,6 +181,12 @@ std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListing(const std::string& pat
                   path);
 }
 
+std::unique_ptr<TOutputFile> TFakeFileSystem::OpenListingReplacement(const std::string& path) {
+    if (Files != nullptr && ReplacesThrough)
+        return Listed(Files->OpenListingReplacement(path), path);
+    return TFileSystem::OpenListingReplacement(path);
+}
+
 std::unique_ptr<TOutputFile> TFakeFileSystem::StandardOutput() {
     return Files != nullptr ? Listed(Files->StandardOutput(), StandardOutputName)
                             : OpenListing("-");
@@ -196,6 +202,11 @@ void TFakeFileSystem::Remove(const std::string& path) {
     Removed.push_back(path);
     if (Files != nullptr)
         Files->Remove(path);
+}
+
+std::vector<TFolderEntry> TFakeFileSystem::ListFolder(const std::string& path) {
+    FailIf(TStep::ListFolder, path);
+    return Files != nullptr ? Files->ListFolder(path) : FolderEntries;
 }
 
 // A held read waits this long at most.

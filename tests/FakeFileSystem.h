@@ -24,7 +24,7 @@ class TFakeFileSystem final : public TFileSystem {
     // Over the files of another file system, which it opens and removes.
     explicit TFakeFileSystem(TFileSystem& files) : Files(&files) {}
 
-    enum class TStep { None, Open, Read, Size, Write, CloseSource, CloseListing };
+    enum class TStep { None, Open, Read, Size, Write, CloseSource, CloseListing, ListFolder };
 
     // The source in memory: what each read hands back in turn (as much as
     // fits the buffer), and what each size query answers in turn; once the
@@ -65,13 +65,20 @@ class TFakeFileSystem final : public TFileSystem {
     // Counted on the thread that converts; a test may look from another.
     std::atomic<int> ReadCalls{0};
     std::vector<std::string> Removed;
+    // Over another file system, OpenListingReplacement is that one's, so
+    // that a listing is replaced whole; otherwise it writes in place.
+    bool ReplacesThrough = false;
+    // What ListFolder hands back in memory, for every folder.
+    std::vector<TFolderEntry> FolderEntries;
 
     bool FileExists(const std::string& path) override;
     bool DirectoryExists(const std::string& path) override;
     std::unique_ptr<TInputFile> OpenSource(const std::string& path) override;
     std::unique_ptr<TOutputFile> OpenListing(const std::string& path) override;
+    std::unique_ptr<TOutputFile> OpenListingReplacement(const std::string& path) override;
     std::unique_ptr<TOutputFile> StandardOutput() override;
     void Remove(const std::string& path) override;
+    std::vector<TFolderEntry> ListFolder(const std::string& path) override;
 
     // Raises the failure set for step, naming path; nothing for other steps.
     void FailIf(TStep step, const std::string& path);

@@ -28,8 +28,12 @@ inline std::string Header(const std::string& name) {
 // read as a little-endian number and printed; the bytes too few for one at
 // the end go on a line of the tail's.
 inline std::string ReferenceLines(const TLineSpelling& spelling, std::size_t columns,
-                                  const TBytes& bytes, TBlockPlace place) {
+                                  const TBytes& given, TBlockPlace place) {
     const std::size_t Group = spelling.EntryBytes;
+    // Without a tail, a short end is one more entry, padded with zeros.
+    TBytes bytes = given;
+    if (Group > 1 && spelling.Tail == nullptr && bytes.size() % Group != 0)
+        bytes.resize(bytes.size() + Group - bytes.size() % Group, 0);
     const std::size_t Whole = bytes.size() - bytes.size() % Group;
     std::string Text;
     for (std::size_t At = 0; At < Whole; At += Group) {
@@ -58,7 +62,8 @@ inline std::string ReferenceLines(const TLineSpelling& spelling, std::size_t col
         } else {
             std::uint64_t Number = 0;
             for (std::size_t Byte = 0; Byte < Group; ++Byte)
-                Number |= std::uint64_t{bytes[At + Byte]} << (8 * Byte);
+                Number |= std::uint64_t{bytes[At + Byte]}
+                          << (8 * (spelling.BigEndian ? Group - 1 - Byte : Byte));
             char Digits[17];
             std::snprintf(Digits, sizeof Digits, spelling.UpperCase ? "%0*llX" : "%0*llx",
                           static_cast<int>(2 * Group), static_cast<unsigned long long>(Number));

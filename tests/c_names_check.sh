@@ -5,9 +5,10 @@
 # as an array's name with GCC and Clang, as C23 and as C++20 and C++23.
 # dblist-cli must refuse a word, with exit 2 and no listing, exactly when a
 # compiler rejects it; what it writes for a word it takes must compile with
-# every compiler, with --const and without. Names reserved to the compilers
-# (an underscore and a capital letter, or two underscores) are refused
-# whatever the compilers make of them.
+# every compiler, with --const and without. Of the names the languages
+# reserve (an underscore and a capital letter, or two underscores), those
+# xxd -i makes from paths are taken, as they compile; the words MSVC and
+# MinGW keep for themselves are refused though GCC and Clang here take them.
 # Usage: c_names_check.sh DBLIST-CLI
 set -uo pipefail
 cli=$(realpath "$1")
@@ -55,13 +56,19 @@ words=(
   final override import module fortran main
   # Plain names
   logo data mov section _tail x__y
+  # Reserved names: a compiler's own, and names xxd -i makes from paths
+  __int128 __attribute__ __x86_64__ __FILE__ __builtin_trap __func__
+  __3d_model_obj ___a_b_bin _home_me_a_bin _Users_me_a_bin __init___py
 )
+# The words of compilers for other systems, which these take.
+elsewhere=(_WIN32 _WIN64 _MSC_VER __declspec __int64 __stdcall)
+words+=("${elsewhere[@]}")
 printf 'x' >source.bin
 for word in "${words[@]}"; do
   rm -f listing.c
   "$cli" -f c -n "$word" source.bin listing.c 2>refusal.txt
   status=$?
-  if [[ $word =~ ^_[A-Z_] ]]; then
+  if [[ " ${elsewhere[*]} " == *" $word "* ]]; then
     check "$word: refused with exit 2" test "$status" = 2
     check "$word: refused as reserved" grep -q -F "'$word' is reserved to the C and C++ compilers" refusal.txt
   elif refused_by_a_compiler "$word"; then

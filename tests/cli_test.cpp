@@ -250,6 +250,12 @@ TEST_F(CliTest, NamesAndSlices) {
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
         {{"-s", "0x100000000000", "-l", "1"},
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " + std::to_string(Header.size()) + "\n"},
+        // A listing that names its data says the symbol, which a build
+        // passes as -n.
+        {{"-s", "25", "-n", "part"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: " +
+             std::to_string(Header.size() + std::string("\r\npart:\r\npart_len EQU 0\r\n").size()) +
+             "\nsymbol: part\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};
@@ -403,13 +409,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name", "", Source()}, {}, "--name: the name is empty"},
         // Names an assembler reads as something else than a label, and one
         // too long for MASM's length symbol.
-        {{"-n", "section", Source()},
+        {{"-n", "section", "a.bin"},
          {},
          "-n: 'section' is a directive in NASM and YASM; a name such as 'a_bin' would do"},
-        // The name suggested is the one the file gives, in the format's rules.
-        {{"-f", "c", "-n", "int", "--", File("3d-model.obj")},
+        // The name suggested is the one the path as typed gives, in the
+        // format's rules.
+        {{"-f", "c", "-n", "int", "--", "3d-model.obj"},
          {},
-         "-n: 'int' is a keyword in C or C++; a name such as '_3d_model_obj' would do"},
+         "-n: 'int' is a keyword in C or C++; a name such as '__3d_model_obj' would do"},
         {{"-n", "mov", "-"},
          {},
          "-n: 'mov' is an instruction in NASM and YASM; a name such as 'stdin_data' would do"},
@@ -443,6 +450,82 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_TRUE(TextLines(Result.Err).ends_with(std::string("\n") + UsageHint)) << Result.Err;
         EXPECT_EQ(std::count(Result.Err.begin(), Result.Err.end(), '\n'), 2) << Result.Err;
         EXPECT_EQ(Result.Out, "");
+    }
+}
+
+// The layout options where a format cannot take them, section names no
+// assembler or compiler reads as given, and a source that is no whole
+// number of words: refused before anything is written, the listing as it
+// was.
+TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
+    const std::string Listing = File("kept.txt");
+    const auto With = [&](std::vector<std::string> arguments) {
+        arguments.push_back(Source());
+        arguments.push_back(Listing);
+        return arguments;
+    };
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Complaint;
+    } Cases[] = {
+        {With({"--section", ".data1"}),
+         "--section places the data of a module, of C or of an object; -f db writes lines"},
+        {With({"--zero"}), "--zero puts a zero after the data"},
+        {With({"--binary-names"}), "--binary-names defines the names objcopy gives"},
+        {With({"-f", "c", "--section", "a\"b"}), "--section: the section name holds a quote"},
+        {With({"-f", "gas", "--section=a\\b"}), "--section: the section name holds a quote or a "
+                                                "backslash"},
+        {With({"-f", "nasm", "--section", "my data"}),
+         "--section: the section name holds a space or a control character"},
+        {With({"-f", "c", "--section", "a\nb"}),
+         "--section: the section name holds a space or a control character"},
+        {With({"-f", "object", "--section", std::string(256, 's')}),
+         "--section: section names take at most 255 characters, not 256"},
+        {With({"-f", "gas", "--section", ""}), "--section: the section name is empty"},
+        {With({"-f", "masm", "--section", "1st"}),
+         "--section: MASM names a section after its segment, a name of letters, digits"},
+        {With({"-f", "masm", "--section", "a-b"}), "--section: MASM names a section after"},
+        {With({"-f", "gas", "--section", "a,b"}), "--section: the section name holds a comma"},
+        {With({"-f", "object", "--target", "x86_64-linux-gnu", "--section", "a,b"}),
+         "--section: the section name holds a comma"},
+        {With({"-f", "object", "--target", "aarch64-apple-darwin", "--section", "__const"}),
+         "--section: a Mach-O section is named SEGMENT,section"},
+        {With({"-f", "object", "--target", "x86_64-apple-darwin", "--section",
+               "__TEXT,__a_name_of_17_chars"}),
+         "--section: a Mach-O section is named SEGMENT,section, each of 1 to 16 characters"},
+        {{"-f", "c", "--binary-names", "-", Listing},
+         "--binary-names makes objcopy's names from SOURCE's path; standard input has none"},
+        {{"-r", "--zero", Source(), Listing}, "-r takes -f alone"},
+        // objcopy's names of a long path, past MASM's symbols.
+        {{"-f", "masm", "--binary-names", File(std::string(240, 'p') + ".bin"), Listing},
+         "--binary-names: a name of"},
+        // The source's 25 bytes hold no whole 16-bit word.
+        {With({"-f", "c", "--word", "16"}),
+         Source() + ": 25 bytes are no whole number of 16-bit words; --pad fills the last"},
+        {With({"-f", "object", "--target", "s390x-linux-gnu", "--word=64", "--endian", "big"}),
+         Source() + ": 25 bytes are no whole number of 64-bit words"},
+        {With({"--word", "16", "--pad"}),
+         "--word writes the data as numbers in a module, C or an object; -f db lists bytes"},
+        {With({"-f", "c", "--word", "8"}), "--word takes 16, 32 or 64 bits, not '8'"},
+        {With({"-f", "c", "--endian", "big"}), "--endian orders or pads words: give --word"},
+        {With({"-f", "c", "--word", "32", "--endian", "middle"}),
+         "--endian takes little or big, not 'middle'"},
+        {With({"-f", "gas", "--pad"}), "--pad orders or pads words: give --word"},
+        {With({"-f", "c", "--strings", "--word", "32"}),
+         "--word writes C's data as an array of numbers; --strings writes bytes"},
+        {With({"-f", "nasm", "--word", "32", "-c", "6"}),
+         "-c: 6 bytes to a line hold no whole number of 32-bit words"},
+        {With({"-f", "masm", "--word", "16", "-c", "256", "-n", "a_bin"}),
+         "-c: 256 bytes to a line after the name 'a_bin' make lines of"},
+    };
+    for (const auto& Case : Cases) {
+        WriteBytes(Listing, {'k', 'e', 'p', 't'});
+        const TProcessResult Result = Run(Case.Arguments);
+        EXPECT_EQ(Result.ExitCode, 2) << Case.Complaint;
+        EXPECT_NE(Result.Err.find("dblist-cli: " + Case.Complaint), std::string::npos)
+            << Result.Err;
+        EXPECT_EQ(std::count(Result.Err.begin(), Result.Err.end(), '\n'), 2) << Result.Err;
+        EXPECT_EQ(ReadText(Listing), "kept") << Case.Complaint;
     }
 }
 

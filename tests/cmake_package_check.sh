@@ -3,7 +3,9 @@
 # its files; which versions find_package(dblist VERSION) accepts: any of
 # the same major version up to the installed one, as CMake's own packages
 # do; and that calls with options dblist-cli refuses, or that cannot work,
-# stop the configuration with the reason rather than fail the build.
+# stop the configuration with the reason rather than fail the build; and
+# that a source whose name no dependency file can hold is listed all the
+# same, with DEPENDS alone.
 # Usage: cmake_package_check.sh BUILD-FOLDER VERSION
 set -uo pipefail
 build=$1 version=$2
@@ -72,7 +74,7 @@ EOF
     tr -s ' \n' ' ' <"$work/refused.log" | grep -qF -- "$reason" ||
     { cat "$work/refused.log"; return 1; }
 }
-data='SOURCE ${CMAKE_BINARY_DIR}/data.bin'
+data='SOURCE ${CMAKE_BINARY_DIR}/data.bin' folder='FOLDER ${CMAKE_BINARY_DIR}'
 # call                                                          | the reason given
 refusals=(
   "dblist_add_listing(x.inc $data FORMAT bogus)                   | not 'bogus'"
@@ -81,10 +83,16 @@ refusals=(
   "dblist_add_listing(x.inc $data COLUMNS 0)                      | --columns takes 1 to 256"
   "dblist_add_listing(x.c $data FORMAT c TARGET x86_64-linux-gnu) | -f c writes text"
   "dblist_add_object(program $data NAME 1st)                      | '1st' is not an identifier"
+  "dblist_add_listing(x.asm $data FORMAT nasm NAME section)       | a name such as 'data_bin' would do"
   "dblist_add_object(other $data)                                 | call dblist_add_object there"
   "dblist_add_object(nothing $data)                               | no target named nothing"
   "dblist_add_object(program)                                     | SOURCE <file> is required"
   "dblist_add_object(program $data COLUMNS 4)                     | unknown arguments: COLUMNS;4"
+  "dblist_add_table(t.c NAME int $folder)                         | --table: 'int' is a keyword"
+  "dblist_add_table(t.c NAME t $folder FORMAT masm)               | -f masm writes one file's module"
+  "dblist_add_table(t.o NAME t $folder FORMAT object COLUMNS 4)   | -f object writes no lines"
+  "dblist_add_table(t.c $folder)                                  | NAME is required"
+  "dblist_add_table(t.c NAME t FOLDER \${CMAKE_BINARY_DIR}/none)  | is not a folder"
 )
 for case in "${refusals[@]}"; do
   IFS='|' read -r call reason <<<"$case"
@@ -100,5 +108,58 @@ if command -v clang-14 >/dev/null; then
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_C_COMPILER_TARGET=arm-linux-gnueabi \
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
 fi
+
+# Names dblist-cli refuses in a dependency file: the listing is written
+# without one, with each generator that reads them.
+awkward() { # the generator, then the source's name
+  local project=$work/awkward
+  mkdir -p "$project"
+  printf 'data' >"$project/$2"
+  cat >"$project/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(awkward NONE)
+find_package(dblist CONFIG REQUIRED PATHS "$prefix" NO_DEFAULT_PATH)
+dblist_add_listing(out.inc SOURCE "$2")
+add_custom_target(listing ALL DEPENDS "\${CMAKE_CURRENT_BINARY_DIR}/out.inc")
+EOF
+  rm -rf "$work/awkward-build"
+  { cmake -G "$1" -S "$project" -B "$work/awkward-build" && cmake --build "$work/awkward-build"; } \
+    >"$work/awkward.log" 2>&1 && grep -q "^DB 064h" "$work/awkward-build/out.inc" ||
+    { cat "$work/awkward.log"; return 1; }
+}
+for generator in Ninja "Unix Makefiles"; do
+  for name in "it's.bin" "a&b.bin" "k=v.bin"; do
+    check "$generator lists $name, whose name no dependency file holds" awkward "$generator" "$name"
+  done
+done
+# Symbols made from the source's file name, whatever the folders: two
+# builds of one project, the second of a copy of it and in folders deeper
+# than the first, define the same names in C, GNU as and NASM (xxd -i's for
+# the file name alone).
+names=$work/names
+mkdir -p "$names/src/3d"
+printf 'abc' >"$names/src/3d/3d-model.bin"
+cat >"$names/src/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(names C ASM)
+find_package(dblist CONFIG REQUIRED PATHS "$prefix" NO_DEFAULT_PATH)
+dblist_add_listing(c.c SOURCE 3d/3d-model.bin FORMAT c)
+dblist_add_listing(gas.s SOURCE 3d/3d-model.bin FORMAT gas)
+dblist_add_listing(nasm.asm SOURCE 3d/3d-model.bin FORMAT nasm)
+add_library(names STATIC c.c gas.s)
+add_custom_target(nasm_listing ALL DEPENDS \${CMAKE_BINARY_DIR}/nasm.asm)
+EOF
+symbols_of() { # a source folder, a build folder: the symbols of its library, each once
+  cmake -S "$1" -B "$2" >"$2.log" 2>&1 && cmake --build "$2" >>"$2.log" 2>&1 ||
+    { cat "$2.log"; return 1; }
+  nasm -f elf64 -o "$2/nasm.o" "$2/nasm.asm" || return 1
+  nm --defined-only "$2/libnames.a" "$2/nasm.o" | awk 'NF == 3 { print $3 }' | sort -u
+}
+mkdir -p "$names/a/b/c" && cp -R "$names/src" "$names/a/b/c/src"
+near=$(symbols_of "$names/src" "$names/near")
+far=$(symbols_of "$names/a/b/c/src" "$names/a/b/c/far")
+check "dblist_add_listing names the data from the file name: __3d_model_bin" \
+  test "$near" = "$(printf '__3d_model_bin\n__3d_model_bin_end\n__3d_model_bin_len')"
+check "... the same from other source and build folders" test "$near" = "$far"
 
 report "CMake package check"

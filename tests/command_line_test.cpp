@@ -1,6 +1,7 @@
 // What dblist-cli makes of its arguments: the format and its options, read
 // in any order, and every combination it refuses, with the reason.
 #include "CommandLine.h"
+#include "FormatTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@ TEST(CommandLine, FormatOptions) {
     using enum TOutputFormat;
     const struct {
         std::vector<std::string> Arguments;
-        TFormatChoice Choice;
+        struct {
+            TOutputFormat Format;
+            std::size_t Columns, Alignment;
+            bool Const;
+        } Choice;
         std::string Name;
     } Cases[] = {
         {{"a.bin"}, {Db, 0, 0, false}, ""},
@@ -62,8 +67,17 @@ TEST(CommandLine, RefusedFormatOptions) {
         {{"--const", "-f", "gas", "a.bin"},
          "--const makes a C array const; -f gas puts its data in read-only memory"},
         {{"-f", "c", "-n", "int", "a.bin"}, "-n: 'int' is a keyword in C or C++"},
-        {{"-f", "c", "--name=__x", "a.bin"}, "--name: '__x' is reserved to the C and C++"},
-        {{"-f", "gas", "-n", "eax", "a.bin"}, "-n: 'eax' is a register in NASM, YASM and MASM"},
+        {{"-f", "c", "--name=__int128", "a.bin"},
+         "--name: '__int128' is reserved to the C and C++"},
+        // Each refusal suggests the name the source as typed gives.
+        {{"-f", "nasm", "-n", "eax", "3d/a.bin"},
+         "-n: 'eax' is a register in NASM, YASM and MASM; a name such as '__3d_a_bin' would do"},
+        {{"-f", "gas", "-n", "int", "data/x.bin"},
+         "-n: 'int' is a keyword in C or C++; a name such as 'data_x_bin' would do"},
+        {{"-f", "object", "-n", "main", "int"},
+         "-n: 'main' is the program's function in C and C++; a name such as 'int_data' would do"},
+        {{"-n", "section", "./logo.bin"}, "a name such as '__logo_bin' would do"},
+        {{"-f", "c", "-n", "int", "-"}, "a name such as 'stdin_data' would do"},
         {{"-n", "", "-f", "c", "a.bin"}, "-n: the name is empty"},
         // MASM reads lines of up to 512 characters: the DB listing's and the
         // MASM module's, the name before the first.
@@ -192,6 +206,28 @@ TEST(CommandLine, RefusedSpellings) {
     }
 }
 
+// -r and --check take the formats whose row says their text is read back,
+// and refuse the others.
+TEST(CommandLine, RevertAndCheckTakeTheFormatsReadBack) {
+    for (const TFormatRow& Row : FormatRows()) {
+        const std::string Name(Row.Name);
+        for (const std::vector<std::string>& Arguments :
+             {std::vector<std::string>{"-r", "-f", Name, "a.txt"},
+              std::vector<std::string>{"--check", "-f", Name, "a.txt", "a.bin"}}) {
+            try {
+                const TCommandLine Command = ParseCommandLine(Arguments, std::nullopt);
+                EXPECT_TRUE(Row.ReadBack) << "taken: " << ::testing::PrintToString(Arguments);
+                EXPECT_EQ(Command.Format.Format, Row.Format) << Name;
+            } catch (const EUsageError& Error) {
+                EXPECT_FALSE(Row.ReadBack)
+                    << Arguments[0] << " -f " << Name << ": " << Error.what();
+                EXPECT_NE(std::string(Error.what()).find("text"), std::string::npos)
+                    << Error.what();
+            }
+        }
+    }
+}
+
 // After "--", names spelled as options are files, given as they stand.
 TEST(ParseCommandLine, AfterDashesEveryArgumentIsAFile) {
     const struct {
@@ -208,6 +244,72 @@ TEST(ParseCommandLine, AfterDashesEveryArgumentIsAFile) {
         const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
         EXPECT_EQ(Command.Source, Case.Source) << ::testing::PrintToString(Case.Arguments);
         EXPECT_EQ(Command.Listing, Case.Listing) << ::testing::PrintToString(Case.Arguments);
+    }
+}
+
+// -MD, -MF and -MT: which dependency file a command writes and the target
+// it names, and the commands that cannot have one.
+TEST(DepfileOptions, NameTheFileAndTheTarget) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Depfile, Target;
+    } Cases[] = {
+        {{"a.bin", "out.inc"}, "", ""},
+        {{"-MD", "a.bin", "out.inc"}, "out.inc.d", "out.inc"},
+        {{"-f", "c", "-MD", "a.bin", "gen/a.c"}, "gen/a.c.d", "gen/a.c"},
+        {{"-MF", "deps/x.d", "a.bin", "out.inc"}, "deps/x.d", "out.inc"},
+        {{"--depfile=x.d", "-MT", "logo", "a.bin", "out.inc"}, "x.d", "logo"},
+        {{"a.bin", "out.inc", "--depfile", "x.d", "--depfile-target=$(OUT)"}, "x.d", "$(OUT)"},
+        // As in GCC, -MF names the file -MD would have put beside the output.
+        {{"-MD", "-MF", "x.d", "a.bin", "out.inc"}, "x.d", "out.inc"},
+        {{"-MT", "t", "-MD", "a.bin", "out.inc"}, "out.inc.d", "t"},
+        {{"-MF", "x.d", "-MT", "all", "a.bin"}, "x.d", "all"},
+        {{"-MF", "x.d", "-MT", "all", "-", "-"}, "x.d", "all"},
+        {{"-r", "-MD", "a.inc", "back.bin"}, "back.bin.d", "back.bin"},
+    };
+    for (const auto& Case : Cases) {
+        const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
+        const std::string What = ::testing::PrintToString(Case.Arguments);
+        EXPECT_EQ(Command.Depfile, Case.Depfile) << What;
+        EXPECT_EQ(Command.DepfileTarget, Case.Target) << What;
+    }
+}
+
+TEST(DepfileOptions, RefusedWithTheReason) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Complaint;
+    } Cases[] = {
+        {{"-MD", "a.bin"},
+         "-MD puts the dependency file beside the listing, and standard output "
+         "is no file: give -MF FILE and -MT TARGET"},
+        {{"-MD", "a.bin", "-"}, "-MD puts the dependency file beside the listing"},
+        {{"-MF", "x.d", "a.bin"},
+         "the dependency file's rule needs a target, and standard output "
+         "has no name: give one with -MT TARGET"},
+        {{"-r", "--depfile=x.d", "a.inc"}, "the dependency file's rule needs a target"},
+        {{"-MT", "t", "a.bin", "out.inc"},
+         "-MT names the target of a dependency file: ask for one with -MD or -MF"},
+        {{"--depfile-target", "t", "a.bin", "out.inc"}, "--depfile-target names the target"},
+        {{"--info", "-MD", "a.bin"},
+         "-MD writes the dependency file of what is written; --info writes nothing"},
+        {{"--check", "-MF", "x.d", "out.inc", "a.bin"},
+         "-MF writes the dependency file of what "
+         "is written; --check writes nothing"},
+        {{"-MF", "", "a.bin", "out.inc"}, "-MF: the name is empty"},
+        {{"--depfile-target=", "-MD", "a.bin", "out.inc"}, "--depfile-target: the name is empty"},
+        {{"-MF", "-", "a.bin", "out.inc"}, "-MF names a file, not standard output"},
+        {{"a.bin", "out.inc", "-MF"}, "-MF needs a value"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string What = ::testing::PrintToString(Case.Arguments);
+        try {
+            ParseCommandLine(Case.Arguments, std::nullopt);
+            ADD_FAILURE() << What << ": accepted";
+        } catch (const EUsageError& Error) {
+            EXPECT_EQ(std::string(Error.what()).rfind(Case.Complaint, 0), 0u)
+                << What << ": " << Error.what();
+        }
     }
 }
 

@@ -8,7 +8,11 @@
 # objects again, and a build with nothing changed must leave every output
 # be. With CMake, SOURCE_DATE_EPOCH set at configure time must reach the
 # header, and a program built from the file's C modules (an array and string
-# literals) and NASM module must write it three times.
+# literals) and NASM module must write it three times. The file's name
+# holds a space, '#', '$' and non-ASCII, which the dependency files
+# dblist-cli writes for the build must spell as it reads them: the build
+# must read them (an input added to one makes its listing stale) and find
+# nothing to do when nothing changed.
 # Usage: consumer_check.sh BUILD-FOLDER (Ninja | "Unix Makefiles" | meson)
 set -uo pipefail
 build=$1 builder=$2
@@ -16,7 +20,7 @@ consumer=$(cd "$(dirname "$0")/consumer" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/check.sh"
-prefix=$work/prefix out=$work/build payload=$work/payload.bin
+prefix=$work/prefix out=$work/build payload="$work/pay load#1\$ ü.bin"
 
 run() { "$@" >>"$work/log" 2>&1 || { cat "$work/log"; echo "FAILED: $*"; exit 1; }; }
 # The program's output against the file and bytes 3 to 18 of it.
@@ -57,6 +61,22 @@ if [ "$builder" != meson ]; then
   check "SOURCE_DATE_EPOCH set at configure time reaches the header" \
     grep -q "Generate Date: 06/15/26 08:29:41" "$out/payload.inc"
   check "the C and NASM modules hold the file" modules_match
+fi
+
+# The build reads the dependency file dblist-cli wrote beside the listing:
+# an input added to its rule, newer than the listing, makes it stale. Meson's
+# Ninja keeps the rule in its log instead, which names the file (read whole:
+# grep -q would leave Ninja writing to a closed pipe).
+if [ "$builder" = meson ]; then
+  check "Ninja took in the rule of the listing's dependency file" \
+    eval 'ninja -C "$out" -t deps payload.inc >"$work/deps" && grep -qxF "    $payload" "$work/deps"'
+else
+  # Touched until the clock, however coarse, makes it newer than the listing.
+  until [ "$work/extra.bin" -nt "$out/payload.inc" ]; do touch "$work/extra.bin"; done
+  sed -i "1a\\ $work/extra.bin \\\\" "$out/payload.inc.d"
+  touch "$work/before"
+  rebuild
+  check "the build reads the listing's dependency file" test "$out/payload.inc" -nt "$work/before"
 fi
 
 head -c 77 /dev/urandom >"$payload"

@@ -17,7 +17,8 @@ section_bytes() { # object section count output
 }
 same() { cmp -s "$1" "$2"; }
 
-for size in 1 9 5000; do
+# 1 MiB and more goes through the writer thread and the lines read at once.
+for size in 1 9 5000 1048579; do
   head -c "$size" /dev/urandom >data.bin
   "$cli" -f nasm -c 16 data.bin data.asm
   nasm -f elf64 -o nasm.o data.asm

@@ -102,6 +102,89 @@ TEST_F(DecodeFaultsTest, ADamagedListingIsRefusedWhereItStopsHoldingBytes) {
     }
 }
 
+// NASM's and MASM's readers differ in their labels alone: MASM's are a
+// line's first word and begin the data on its line, NASM's end in ':'.
+struct TDialectCase {
+    const char* What;
+    TOutputFormat Format;
+    std::string Text;
+    // The bytes read, or where the text is refused ("LINE:COLUMN") and part
+    // of what was expected there.
+    TBytes Bytes;
+    const char* Place = nullptr;
+    const char* Expected = nullptr;
+};
+
+TEST_F(DecodeFaultsTest, EachModuleReaderTakesItsOwnAssemblersLabels) {
+    const TDialectCase Cases[] = {
+        {"NASM: a named line before the label is the preamble's",
+         TOutputFormat::Nasm,
+         "x db 0x05\nd:\ndb 0x01\n",
+         {0x01}},
+        {"MASM: a named line begins the data",
+         TOutputFormat::Masm,
+         "d DB 005h\nDB 001h\nd_len DD 2\n",
+         {0x05, 0x01}},
+        {"NASM: the end's label ends the data",
+         TOutputFormat::Nasm,
+         "d:\ndb 0x01\nd_end:\ndb 0x02\n",
+         {0x01}},
+        {"NASM: another label alone, one more name of the data, is passed over",
+         TOutputFormat::Nasm,
+         "d:\ndb 0x01\nother:\ndb 0x02\n",
+         {0x01, 0x02}},
+        {"MASM: another name amid the data is refused",
+         TOutputFormat::Masm,
+         "d DB 001h\nother DB 002h\n",
+         {},
+         "2:1",
+         "'DB 0FFh"},
+        {"NASM: the length's label ends in ':'",
+         TOutputFormat::Nasm,
+         "d:\ndb 0x01\nd_len: dd 2\n",
+         {},
+         "3:1",
+         "holds, 1, not 2"},
+        {"MASM: the length's label is the first word",
+         TOutputFormat::Masm,
+         "d DB 001h\nd_len DD 2\n",
+         {},
+         "2:1",
+         "holds, 1, not 2"},
+        {"NASM: a text without its label",
+         TOutputFormat::Nasm,
+         "d DB 001h\n",
+         {},
+         "2:1",
+         "label 'NAME:'"},
+        {"MASM: a text without its data line",
+         TOutputFormat::Masm,
+         "d:: DB 001h\n",
+         {},
+         "2:1",
+         "'NAME DQ ...'"},
+    };
+    for (const TDialectCase& Case : Cases) {
+        WriteBytes(Path("module.asm"), TBytes(Case.Text.begin(), Case.Text.end()));
+        const auto Listing = HostFileSystem().OpenSource(File("module.asm"));
+        TBytes Read;
+        try {
+            DecodeListing(*Listing, "module.asm", Case.Format,
+                          [&Read](std::span<const std::uint8_t> bytes) {
+                              Read.insert(Read.end(), bytes.begin(), bytes.end());
+                          });
+            EXPECT_EQ(Case.Place, nullptr) << Case.What << ": read without a fault";
+            EXPECT_EQ(Read, Case.Bytes) << Case.What;
+        } catch (const EInOutError& Error) {
+            ASSERT_NE(Case.Place, nullptr) << Case.What << ": " << Error.what();
+            EXPECT_EQ(Error.FileName(), std::string("module.asm:") + Case.Place)
+                << Case.What << ": " << Error.what();
+            EXPECT_NE(std::string(Error.what()).find(Case.Expected), std::string::npos)
+                << Case.What << ": " << Error.what();
+        }
+    }
+}
+
 class ListingCheckTest : public TScratchTest {
   protected:
     void SetUp() override {
@@ -146,12 +229,12 @@ TEST_F(ListingCheckTest, TellsTheSizesWhenOneHoldsMoreThanTheOther) {
 }
 
 TEST_F(ListingCheckTest, TellsTheFirstLineWhoseFormDiffersWhenTheBytesAreTheSame) {
-    // The data begins on line 34 in NASM's module; other columns change it.
+    // The data begins on line 37 in NASM's module; other columns change it.
     TListingOptions Others = Options;
     Others.Format.Columns = 32;
     const TListingCheck Result = Check(Others);
     EXPECT_EQ(Result.Outcome, TListingCheck::TOutcome::FormDiffers);
-    EXPECT_EQ(Result.Line, 34);
+    EXPECT_EQ(Result.Line, 37);
     // A comment added at the end is a change of form too.
     std::string Text = ReadText(Path("a.asm")) + "; edited\r\n";
     WriteBytes(Path("a.asm"), TBytes(Text.begin(), Text.end()));

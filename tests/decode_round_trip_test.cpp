@@ -42,13 +42,13 @@ struct TWrittenForm {
 // defaults, the most), with its own options.
 std::vector<TWrittenForm> WrittenForms() {
     std::vector<TWrittenForm> Forms;
-    // Every format that writes lines of text: the object has none.
+    // Every format whose text is read back.
     for (const TFormatRow& Row : FormatRows())
         for (const std::size_t Columns : {1, 7, 8, 10, 16, 64, 256}) {
-            if (Row.DefaultColumns == 0)
+            if (!Row.ReadBack)
                 break;
             const TOutputFormat Format = Row.Format;
-            TFormatChoice Choice{Format, static_cast<std::size_t>(Columns)};
+            TFormatChoice Choice{.Format = Format, .Columns = static_cast<std::size_t>(Columns)};
             if (Row.WhyLinesTooLong != nullptr && Row.WhyLinesTooLong(Choice, "data"))
                 continue;
             Forms.push_back({Choice, ""});
@@ -59,9 +59,28 @@ std::vector<TWrittenForm> WrittenForms() {
                 Forms.push_back({Choice, "data"});
             }
             if (Format == TOutputFormat::C) {
-                Forms.push_back({{Format, Columns, 0, true, false}, ""});
-                Forms.push_back({{Format, Columns, 0, false, true}, ""});
-                Forms.push_back({{Format, Columns, 32, true, true}, "data"});
+                Forms.push_back({{.Format = Format, .Columns = Columns, .Const = true}, ""});
+                Forms.push_back({{.Format = Format, .Columns = Columns, .Strings = true}, ""});
+                Forms.push_back({{.Format = Format,
+                                  .Columns = Columns,
+                                  .Alignment = 32,
+                                  .Const = true,
+                                  .Strings = true},
+                                 "data"});
+            }
+            // The layout's lines around the data: its section, the zero
+            // after it, its end, objcopy's names and a 64-bit length.
+            if (Row.DefinesSymbols && Row.WhyNoLayout.empty()) {
+                TFormatChoice Laid{.Format = Format, .Columns = Columns};
+                Laid.Section = "data_section";
+                Laid.Zero = true;
+                Laid.BinaryNames = true;
+                Forms.push_back({Laid, "data"});
+                Laid.WideLength = true;
+                Forms.push_back({Laid, "data"});
+                Laid.WideLength = false;
+                Laid.Strings = Row.TakesStrings;
+                Forms.push_back({Laid, ""});
             }
         }
     return Forms;
@@ -80,19 +99,35 @@ TEST_F(DecodeRoundTripTest, EveryFormatAndOptionGivesBackTheBytesItWasWrittenFro
     TBytes Large = RandomBytes(70'000, 32);
     Large[0] = 0x00;
     Large[1] = 0xFF;
+    // With the header, without its date (--no-date) and without it
+    // (--no-header).
+    const struct {
+        THeaderForm Form;
+        const char* Option;
+    } Headers[] = {{THeaderForm::Dated, ""},
+                   {THeaderForm::Undated, " --no-date"},
+                   {THeaderForm::None, " --no-header"}};
     for (const TWrittenForm& Form : WrittenForms())
-        for (const std::size_t Size : {0, 1, 7, 8, 9, 70'000}) {
-            const TBytes Bytes(Large.begin(), Large.begin() + static_cast<std::ptrdiff_t>(Size));
-            WriteBytes(Path("source.bin"), Bytes);
-            TListingOptions Options;
-            Options.Format = Form.Choice;
-            Options.Name = Form.Name;
-            WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
-            TOutputFormat Read{};
-            EXPECT_EQ(Decoded("listing.txt", std::nullopt, &Read), Bytes) << Described(Form, Size);
-            EXPECT_EQ(Read, Form.Choice.Format) << Described(Form, Size);
-            EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << Described(Form, Size);
-        }
+        for (const auto& Header : Headers)
+            for (const std::size_t Size : {0, 1, 7, 8, 9, 70'000}) {
+                const TBytes Bytes(Large.begin(),
+                                   Large.begin() + static_cast<std::ptrdiff_t>(Size));
+                WriteBytes(Path("source.bin"), Bytes);
+                TListingOptions Options;
+                Options.Format = Form.Choice;
+                Options.Name = Form.Name;
+                Options.Header = Header.Form;
+                WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
+                const std::string What = Described(Form, Size) + Header.Option;
+                TOutputFormat Read{};
+                EXPECT_EQ(Decoded("listing.txt", std::nullopt, &Read), Bytes) << What;
+                // No text is the listing of an empty source in db without its
+                // header and in -f lines without text around the lines alike.
+                if (!ReadText(Path("listing.txt")).empty()) {
+                    EXPECT_EQ(Read, Form.Choice.Format) << What;
+                }
+                EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << What;
+            }
 }
 
 // -f lines in spellings of the user's own, read back in the same spelling:

@@ -11,7 +11,7 @@
 # alignment and their symbols' names, and each ELF module in a shared
 # library is read by programs linked with and without PIE. Then the columns
 # at their edges, the names made from awkward file names, and sources too
-# large for a 32-bit length.
+# large for MASM's 32-bit section.
 # Windows programs run under Wine in a prefix of the build folder, ARM ones
 # under qemu-arm; a toolchain that is not installed is skipped and said so.
 # Usage: format_toolchain_check.sh DBLIST-CLI BUILD-FOLDER
@@ -289,7 +289,7 @@ for alignment in 1:4 16:16 8192:8192; do
       macho*)
         check "$what: the data in __TEXT, aligned to $section" test "$(macho_section aligned.o)" = "__TEXT $log2 "
         check "$what: the symbols with C's underscore" test "$("$(llvm_tool llvm-nm)" --defined-only aligned.o |
-          awk '{ print $3 }' | tr '\n' ' ')" = "_s3001 _s3001_len " ;;
+          awk '{ print $3 }' | tr '\n' ' ')" = "_s3001 _s3001_end _s3001_len " ;;
       esac
     done
   done
@@ -446,17 +446,18 @@ for case in "db:102:0" "db:103:2" "masm -n s3001:100:0" "masm -n s3001:101:2" "d
 done
 
 # Names made from file names, as xxd -i makes them and each toolchain
-# takes them; the header names the file as it is.
+# takes them (NASM's and MASM's labels; C's identifiers in C and GNU as);
+# the header names the file as it is.
 long=$(printf 'a%.0s' $(seq 250))
 awkward=(
   "my file.bin:my_file_bin:my_file_bin"
   "v1.2.3.dat:v1_2_3_dat:v1_2_3_dat"
-  "3d-model.obj:_3d_model_obj:_3d_model_obj"
-  "名字.bin:_______bin:data________bin"
+  "3d-model.obj:__3d_model_obj:__3d_model_obj"
+  "名字.bin:_______bin:_______bin"
   "mov:mov_data:mov"
   "int:int_data:int_data"
   "section:section_data:section"
-  "__init__.py:__init___py:data___init___py"
+  "__init__.py:__init___py:__init___py"
   "$long:${long:0:243}:$long"
 )
 mkdir awkward
@@ -466,10 +467,10 @@ for format in nasm gas c masm; do
   for entry in "${awkward[@]}"; do
     IFS=: read -r file assembler c <<<"$entry"
     symbol=$assembler
-    [ "$format" = c ] && symbol=$c
+    [ "$format" = c ] || [ "$format" = gas ] && symbol=$c
     printf '%s' "$symbol" >"awkward/$file"
     listing=named-$format.${extension_of[$format]}
-    "$cli" -f "$format" "awkward/$file" "$listing"
+    (cd awkward && "$cli" -f "$format" "$file" "../$listing")
     check "$format: '${file:0:20}' named $symbol" grep -q -F "unsigned char $symbol[]" "$listing"
     check "$format: the header names '${file:0:20}'" grep -q -F "Source File: $file Generate Date: " "$listing"
     object=named-${#objects[@]}.$format.o
@@ -484,7 +485,7 @@ for format in nasm gas c masm; do
   done
   if [ "$format" = masm ]; then
     check "masm: every name is the object's" test "$(for object in "${objects[@]}"; do
-      "${llvm_ml/llvm-ml/llvm-nm}" --defined-only "$object" | awk '$2 == "D" && $3 !~ /_len$/ { print $3 }'; done)" = "$(printf '%s\n' "${symbols[@]}")"
+      "${llvm_ml/llvm-ml/llvm-nm}" --defined-only "$object" | awk '$2 == "D" && $3 !~ /_(len|end)$/ { print $3 }'; done)" = "$(printf '%s\n' "${symbols[@]}")"
     continue
   fi
   driver main.c 1 "${symbols[@]}"
@@ -507,14 +508,17 @@ printf 'x' >awkward.bin
 "$cli" -f nasm - stdin.asm <awkward.bin
 check "standard input's data is named stdin_data" grep -q '^stdin_data:' stdin.asm
 
-# Past the 32-bit length: refused before the listing is touched, with a
-# clear message and exit 1; the DB listing takes any size.
+# Past the 32-bit length: MASM's COFF section cannot hold it, refused
+# before the listing is touched, with a clear message and exit 1; the
+# others take it with a 64-bit length (sized here, never written).
 truncate -s 4G big.bin
 echo kept >big.asm
-"$cli" -f nasm big.bin big.asm 2>big.err
-check "4 GiB for nasm: exit 1" test $? = 1
-check "4 GiB for nasm: said why" grep -q -F 'big.bin: Too large for the nasm format: its length is a 32-bit unsigned int, at most 4294967295 bytes.' big.err
-check "4 GiB for nasm: the listing path as it was" test "$(cat big.asm)" = kept
-check "4 GiB less one for c: --info sizes it" sh -c '"$0" --info -f c -l 4294967295 big.bin >/dev/null' "$cli"
+"$cli" -f masm big.bin big.asm 2>big.err
+check "4 GiB for masm: exit 1" test $? = 1
+check "4 GiB for masm: said why" grep -q -F "big.bin: Too large for the masm format: its COFF section's size is a 32-bit number, at most 4294967295 bytes." big.err
+check "4 GiB for masm: the listing path as it was" test "$(cat big.asm)" = kept
+for format in nasm gas c; do
+  check "4 GiB for $format: --info sizes it" sh -c '"$0" --info -f "$1" big.bin >/dev/null' "$cli" "$format"
+done
 
 report format_toolchain_check

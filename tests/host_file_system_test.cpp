@@ -1,5 +1,5 @@
-// The machine's file system as every host has it: what exists, standard
-// output, and the file name in a path.
+// The machine's file system as every host has it: what exists, a folder's
+// entries, standard output, and the file name in a path.
 #include "ListingTestSupport.h"
 
 namespace dblist::test {
@@ -23,6 +23,44 @@ TEST_F(HostFileSystemTest, FileExistsForFilesAndDirectoryExistsForFolders) {
         EXPECT_EQ(HostFileSystem().FileExists(File(Case.Name)), Case.File) << Case.Name;
         EXPECT_EQ(HostFileSystem().DirectoryExists(File(Case.Name)), Case.Folder) << Case.Name;
     }
+}
+
+// Sorted here: the system lists in an order of its own.
+std::vector<std::pair<std::string, TEntryKind>> SortedEntries(const std::string& folder) {
+    std::vector<std::pair<std::string, TEntryKind>> Entries;
+    for (const TFolderEntry& Entry : HostFileSystem().ListFolder(folder))
+        Entries.emplace_back(Entry.Name, Entry.Kind);
+    std::sort(Entries.begin(), Entries.end());
+    return Entries;
+}
+
+TEST_F(HostFileSystemTest, ListFolderGivesEachEntryOnceWithItsKind) {
+    std::filesystem::create_directories(Path("top/sub"));
+    WriteBytes(Path("top/a.bin"), {});
+    WriteBytes(Path("top/.hidden"), {1});
+    const std::string Accented = "gr\xc3\xbc\xc3\x9f"
+                                 "e.txt";
+    WriteBytes(Path("top/" + Accented), {2});
+    WriteBytes(Path("top/sub/inner.bin"), {3});
+    constexpr TEntryKind AFile = TEntryKind::File, AFolder = TEntryKind::Folder;
+    const std::vector<std::pair<std::string, TEntryKind>> Expected = {
+        {".hidden", AFile}, {"a.bin", AFile}, {Accented, AFile}, {"sub", AFolder}};
+    EXPECT_EQ(SortedEntries(File("top")), Expected);
+    EXPECT_EQ(SortedEntries(File("top/sub")),
+              (std::vector<std::pair<std::string, TEntryKind>>{{"inner.bin", AFile}}));
+    std::filesystem::create_directory(Path("empty"));
+    EXPECT_TRUE(SortedEntries(File("empty")).empty());
+}
+
+TEST_F(HostFileSystemTest, ListFolderOfWhatIsNoFolderNamesIt) {
+    WriteBytes(Path("a.bin"), {});
+    for (const char* Name : {"none", "a.bin", "none/deeper"})
+        try {
+            HostFileSystem().ListFolder(File(Name));
+            ADD_FAILURE() << "listed " << Name;
+        } catch (const EInOutError& Error) {
+            EXPECT_EQ(Error.FileName(), File(Name));
+        }
 }
 
 TEST_F(HostFileSystemTest, StandardOutputStaysUsableAfterAListing) {

@@ -3,9 +3,13 @@
 // it is read.
 #include "EInOutError.h"
 #include "FakeFileSystem.h"
+#include "FormatTable.h"
 #include "ListingTestSupport.h"
 #include "ListingText.h"
 #include "ObjectTargets.h"
+#include "Process.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,51 @@ TEST(ObjectFormat, WrittenSizeIsTheObjectsForEveryTarget) {
                                              FixedClock(Files), Options))
                     << Target.Name << ", " << Size << " bytes aligned to " << Alignment;
             }
+}
+
+// A 64-bit ELF object holds data past 4 GiB with a 64-bit length: its
+// headers and end around a hole of 5 GiB, as nm reads them, and the length
+// itself after the data. An object with 32-bit offsets refuses it.
+using ObjectFormatFile = TScratchTest;
+
+TEST_F(ObjectFormatFile, A64BitElfObjectPast4GiBHoldsA64BitLength) {
+#ifndef DBLIST_NM
+    GTEST_SKIP() << "nm is not known to this build";
+#else
+    constexpr std::int64_t Total = std::int64_t{5} << 30;
+    TFormatInputs Inputs;
+    Inputs.SourceName = "a.bin";
+    Inputs.DataName = "logo";
+    Inputs.Choice.Format = TOutputFormat::Object;
+    Inputs.Target = "x86_64-linux-gnu";
+    Inputs.Total = Total;
+    const TListingFormat Format = ListingFormatFor(Inputs);
+    const std::string End = Format.End(Total);
+    std::string Length(8, '\0');
+    for (int Byte = 0; Byte < 8; ++Byte)
+        Length[Byte] = static_cast<char>(Total >> (8 * Byte) & 0xFF);
+    EXPECT_EQ(End.substr(0, 8), Length) << "the length, little-endian, just past the data";
+    const std::filesystem::path Object = Path("big.o");
+    {
+        std::ofstream Out(Object, std::ios::binary);
+        Out << Format.Start;
+        Out.seekp(static_cast<std::streamoff>(Format.Start.size() + Total));
+        Out << End;
+    }
+    const TProcessResult Symbols =
+        RunProgram(DBLIST_NM, {"-S", "--radix=d", Object.string()}, Folder);
+    ASSERT_EQ(Symbols.ExitCode, 0) << Symbols.Err;
+    EXPECT_NE(Symbols.Out.find("0000000000000000 0000005368709120 R logo\n"), std::string::npos)
+        << Symbols.Out;
+    EXPECT_NE(Symbols.Out.find("0000005368709120 0000000000000008 R logo_len\n"), std::string::npos)
+        << Symbols.Out;
+    EXPECT_NE(Symbols.Out.find("0000005368709120 R logo_end\n"), std::string::npos) << Symbols.Out;
+    Inputs.Target = "x86_64-w64-mingw32";
+    const EInOutError Error = RaisedBy([&] { ListingFormatFor(Inputs); });
+    EXPECT_EQ(Error.ErrorCode(), ErrorFileTooLarge);
+    EXPECT_NE(std::string(Error.what()).find("its offsets are 32-bit"), std::string::npos)
+        << Error.what();
+#endif
 }
 
 TEST(ObjectFormat, ASourceThatChangesWhileReadWritesNoObject) {

@@ -39,7 +39,8 @@ TEST(ObjectOptions, Refused) {
          "--const makes a C array const; -f object puts its data in read-only memory"},
         // C reads the symbols: C's names.
         {{"-f", "object", "-n", "int", "a.bin"}, "-n: 'int' is a keyword in C or C++"},
-        {{"-f", "object", "-n", "__x", "a.bin"}, "-n: '__x' is reserved to the C and C++"},
+        {{"-f", "object", "-n", "__int128", "a.bin"},
+         "-n: '__int128' is reserved to the C and C++"},
     };
     for (const auto& Case : Cases) {
         try {

@@ -10,7 +10,8 @@
 # bytes at them read back from the program with LLVM's tools. Sizes 0, 1,
 # 13 and 4097, alignments 1, 16 and 4096, a long name and one made from a
 # file name. Then the bad input: unknown targets, standard input, options
-# an object takes no part in, and sources too large; none may write a file.
+# an object takes no part in, and sources too large for 32-bit offsets;
+# none may write a file.
 # A toolchain that is not installed is skipped and said so.
 # Usage: object_toolchain_check.sh DBLIST-CLI BUILD-FOLDER
 set -uo pipefail
@@ -282,13 +283,14 @@ macho_data_right() { # program
     [ "$length" = "$(stat -c %s "$source")" ] || { echo "_${name}_len is $length"; return 1; }
   done
 }
-# The object as LLVM reads it: the section, its alignment, the symbols.
+# The object as LLVM reads it: the section, its alignment, the symbols
+# (the data, its end and its length).
 macho_object_right() { # object, log2 of its alignment, name
   "$readobj" --sections --symbols "$1" >"$1.txt" &&
     grep -q 'Name: __const' "$1.txt" && grep -q 'Segment: __TEXT' "$1.txt" &&
     grep -q "Alignment: $2\$" "$1.txt" &&
     grep -q "Name: _$3 " "$1.txt" && grep -q "Name: _$3_len " "$1.txt" &&
-    [ "$(grep -c 'Extern$' "$1.txt")" -eq 2 ] || { cat "$1.txt"; return 1; }
+    grep -q "Name: _$3_end " "$1.txt" && [ "$(grep -c 'Extern$' "$1.txt")" -eq 3 ] || { cat "$1.txt"; return 1; }
 }
 if [ -x "$clang" ] && [ -x "$ld64" ]; then
   for entry in x86_64-apple-darwin:x86_64 aarch64-apple-darwin:arm64; do
@@ -343,8 +345,9 @@ check "--target is refused for a text format" \
   refused "--target names the machine of an object (-f object); -f nasm writes text" \
   -f nasm --target x86_64-linux-gnu src1.bin refused.o
 
-# Too large: 4 GiB and more for any target, and for those with 32-bit
-# offsets the file past them; sparse files, never read.
+# Too large: for the targets with 32-bit offsets the file past them; a
+# 64-bit ELF object holds 4 GiB and more (sized, never written). Sparse
+# files, never read.
 truncate -s 4294967296 big.bin
 truncate -s 4294967295 just.bin
 too_large() { # target, source
@@ -352,7 +355,8 @@ too_large() { # target, source
   "$cli" -f object --target "$1" "$2" refused.o 2>refused.err
   [ $? -eq 1 ] && grep -q 'Too large' refused.err && [ ! -e refused.o ] || { cat refused.err; return 1; }
 }
-check "4 GiB is too large for a 32-bit length" too_large x86_64-linux-gnu big.bin
+check "x86_64-linux-gnu: 4 GiB is sized with a 64-bit length" \
+  test "$("$cli" --info -f object --target x86_64-linux-gnu big.bin | sed -n 's/^listing: //p')" -gt 4294967296
 for target in i686-linux-gnu x86_64-w64-mingw32 aarch64-apple-darwin; do
   check "$target: 4 GiB - 1 is too large for 32-bit offsets" too_large "$target" just.bin
 done

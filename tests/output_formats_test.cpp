@@ -59,26 +59,30 @@ section .rodata align=16
 section .rdata rdata align=16
 %elifidn __OUTPUT_FORMAT__, win32
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section .rdata rdata align=16
 %elifidn __OUTPUT_FORMAT__, macho64
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section __TEXT,__const align=16
 %elifidn __OUTPUT_FORMAT__, macho32
 %define logo _logo
+%define logo_end _logo_end
 %define logo_len _logo_len
 section __TEXT,__const align=16
 %else
 %error "logo: assemble as elf64, elf32, elfx32, win64, win32, macho64, macho32"
 %endif
-global logo, logo_len
+global logo, logo_end, logo_len
 logo:
 )");
 
 // On ELF, the symbols' type and size.
 std::string NasmEnd(int length, int size) {
-    return CrLf("align 4, db 0\nlogo_len: dd " + std::to_string(length) +
+    return CrLf(std::string("logo_end:\n") + (length == 0 ? "db 0\n" : "") +
+                "align 4, db 0\nlogo_len: dd " + std::to_string(length) +
                 "\n%ifdef logo_elf\nglobal logo:data " + std::to_string(size) +
                 ", logo_len:data 4\n%endif\n");
 }
@@ -89,9 +93,10 @@ IFNDEF RAX
 .386
 .model flat
 logo TEXTEQU <_logo>
+logo_end TEXTEQU <_logo_end>
 logo_len TEXTEQU <_logo_len>
 ENDIF
-PUBLIC logo, logo_len
+PUBLIC logo, logo_end, logo_len
 CONST SEGMENT ALIGN(16)
 )");
 
@@ -159,27 +164,33 @@ TEST(OutputFormats, GoldenTexts) {
         {"nasm, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Nasm, 2, "logo"),
          {},
-         NasmStart + CrLf("db 0\n") + NasmEnd(0, 1)},
+         NasmStart + NasmEnd(0, 1)},
         {"masm: the name begins the first line", Choose(TOutputFormat::Masm, 2, "logo"), Three,
-         MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+         MasmStart + CrLf("logo DB 000h,01Fh\nDB 0FFh\nlogo_end:\nALIGN 4\nlogo_len DD 3\nCONST "
+                          "ENDS\nEND\n")},
         {"masm: numbers, little-endian, and the short end as bytes",
          Choose(TOutputFormat::Masm, 8, "logo"), Eleven,
-         MasmStart + CrLf("logo DQ 00123456789ABCDEFh\nDB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD "
-                          "11\nCONST ENDS\nEND\n")},
+         MasmStart +
+             CrLf("logo DQ 00123456789ABCDEFh\nDB 000h,01Fh,0FFh\nlogo_end:\nALIGN 4\nlogo_len DD "
+                  "11\nCONST ENDS\nEND\n")},
         {"masm: the name begins a first line of bytes", Choose(TOutputFormat::Masm, 8, "logo"),
          Three,
-         MasmStart + CrLf("logo DB 000h,01Fh,0FFh\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
+         MasmStart +
+             CrLf("logo DB 000h,01Fh,0FFh\nlogo_end:\nALIGN 4\nlogo_len DD 3\nCONST ENDS\nEND\n")},
         {"masm, empty: the label alone",
          Choose(TOutputFormat::Masm, 2, "logo"),
          {},
-         MasmStart + CrLf("logo:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
+         MasmStart + CrLf("logo:\nlogo_end:\nALIGN 4\nlogo_len DD 0\nCONST ENDS\nEND\n")},
         {"gas", Choose(TOutputFormat::Gas, 2, "logo"), Three,
-         GasStart + "\t.ascii \"\\000\\037\"\n\t.ascii \"\\377\"\n\t.size logo, 3\n" + GasEnd +
-             "\t.long 3\n"},
+         GasStart +
+             "\t.ascii \"\\000\\037\"\n\t.ascii \"\\377\"\n\t.globl logo_end\nlogo_end:\n\t.size "
+             "logo, 3\n" +
+             GasEnd + "\t.long 3\n"},
         {"gas, empty: one byte, as a symbol of size 0 is not copied",
          Choose(TOutputFormat::Gas, 2, "logo"),
          {},
-         GasStart + "\t.byte 0\n\t.size logo, 1\n" + GasEnd + "\t.long 0\n"},
+         GasStart + "\t.globl logo_end\nlogo_end:\n\t.byte 0\n\t.size logo, 1\n" + GasEnd +
+             "\t.long 0\n"},
         {"c, as xxd -i lays it out", Choose(TOutputFormat::C, 2, "logo"), Three,
          CHeader + "unsigned char logo[] = {\n  0x00, 0x1f,\n  0xff\n};\n"
                    "unsigned int logo_len = 3;\n"},
@@ -365,11 +376,11 @@ void ExpectReferenceLines(const TBytes& bytes, std::optional<std::int64_t> sizeU
         std::string Before, After;
     } Cases[] = {
         {TOutputFormat::Db, false, 7, DbLines, "\r\n", ""},
-        {TOutputFormat::Gas, false, 7, GasLines, "logo:\n", "\t.size logo"},
+        {TOutputFormat::Gas, false, 7, GasLines, "logo:\n", "\t.globl logo_end"},
         {TOutputFormat::C, false, 7, CLines, "= {\n", "};\n"},
         {TOutputFormat::C, true, 7, CStringLines, "=\n", ";\n#pragma"},
-        {TOutputFormat::Nasm, false, 16, NasmQuadLines, "logo:\r\n", "align 4"},
-        {TOutputFormat::Masm, false, 16, MasmNumbers, "CONST SEGMENT ALIGN(16)\r\n", "ALIGN 4"},
+        {TOutputFormat::Nasm, false, 16, NasmQuadLines, "logo:\r\n", "logo_end:"},
+        {TOutputFormat::Masm, false, 16, MasmNumbers, "CONST SEGMENT ALIGN(16)\r\n", "logo_end:"},
     };
     for (const auto& Case : Cases) {
         TListingOptions Options = Choose(Case.Format, Case.Columns, "logo");
@@ -461,6 +472,57 @@ TEST(OutputFormats, NothingInTheHeaderEndsItsComment) {
     }
 }
 
+// Past 4 GiB, or when asked, NAME_len is 64 bits in the formats that hold
+// such data, and the C declaration the modules' headers give says so; just
+// below, xxd's unsigned int. The text of the end for a total never read.
+TEST(OutputFormats, LengthsPast32BitsAre64Bits) {
+    using enum TOutputFormat;
+    constexpr std::int64_t Past = std::int64_t{5} << 30, Below = LargestSymbolLength;
+    const struct {
+        TOutputFormat Format;
+        bool Asked;
+        std::int64_t Total;
+        std::string Line;
+    } Cases[] = {
+        {Nasm, false, Past, "align 8, db 0\r\nlogo_len: dq 5368709120\r\n"},
+        {Nasm, false, Past, "global logo:data 5368709120, logo_len:data 8\r\n"},
+        {Nasm, false, Below, "align 4, db 0\r\nlogo_len: dd 4294967295\r\n"},
+        {Nasm, true, 3, "align 8, db 0\r\nlogo_len: dq 3\r\n"},
+        {Masm, true, 3, "ALIGN 8\r\nlogo_len DQ 3\r\n"},
+        {Masm, false, 3, "ALIGN 4\r\nlogo_len DD 3\r\n"},
+        {Gas, false, Past,
+         "\t.balign 8\n\t.globl logo_len\n\t.type logo_len, %object\n\t.size logo_len, 8\n"
+         "logo_len:\n\t.quad 5368709120\n"},
+        {Gas, false, Below, "\t.size logo_len, 4\nlogo_len:\n\t.long 4294967295\n"},
+        {C, false, Past, "\nunsigned long long logo_len = 5368709120;\n"},
+        {C, false, Below, "\nunsigned int logo_len = 4294967295;\n"},
+        {C, true, 3, "\nunsigned long long logo_len = 3;\n"},
+    };
+    for (const auto& Case : Cases) {
+        TFormatInputs Inputs;
+        Inputs.SourceName = "a.bin";
+        Inputs.DataName = "logo";
+        Inputs.Choice.Format = Case.Format;
+        Inputs.Choice.WideLength = Case.Asked;
+        Inputs.Total = Case.Total;
+        const TListingFormat Format = ListingFormatFor(Inputs);
+        const std::string What = std::string(FormatName(Case.Format)) + ", " +
+                                 std::to_string(Case.Total) +
+                                 (Case.Asked ? " bytes, asked" : " bytes");
+        EXPECT_NE(Format.End(Case.Total).find(Case.Line), std::string::npos)
+            << What << ":\n"
+            << Format.End(Case.Total);
+        if (Case.Format != C) {
+            const bool Wide = Case.Asked || Case.Total > LargestSymbolLength;
+            EXPECT_NE(Format.Start.find(std::string("extern const ") +
+                                        (Wide ? "unsigned long long" : "unsigned int") +
+                                        " logo_len;"),
+                      std::string::npos)
+                << What;
+        }
+    }
+}
+
 TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
     for (const TFormatRow& Row : FormatRows()) {
         if (Row.LargestSize == INT64_MAX)
@@ -473,8 +535,8 @@ TEST(OutputFormats, SourcesPast32BitsAreRefusedBeforeTheListingIsTouched) {
             RaisedBy([&] { WriteListing("a.bin", "out.asm", FixedClock(Files), Choose(Format)); });
         EXPECT_EQ(Error.ErrorCode(), ErrorFileTooLarge);
         EXPECT_EQ(Error.what(), "Too large for the " + std::string(FormatName(Format)) +
-                                    " format: its length is a 32-bit unsigned int, at most "
-                                    "4294967295 bytes");
+                                    " format: " + std::string(Row.WhyLargestSize) +
+                                    ", at most 4294967295 bytes");
         EXPECT_EQ(Error.FileName(), "a.bin");
         EXPECT_EQ(Files.ReadCalls, 0);
         EXPECT_EQ(Files.Listing, "") << "nothing written";

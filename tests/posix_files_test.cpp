@@ -71,6 +71,32 @@ class TRunningProgram {
     pid_t Child = 0;
 };
 
+// A link counts as what it leads to, but a folder: a walk must not loop.
+TEST_F(PosixFilesTest, ListFolderTellsLinksToFoldersAndSpecialFilesApart) {
+    std::filesystem::create_directories(Path("top/folder"));
+    WriteBytes(Path("top/file"), {1});
+    std::filesystem::create_symlink("file", Path("top/to-file"));
+    std::filesystem::create_symlink("folder", Path("top/to-folder"));
+    std::filesystem::create_symlink("nowhere", Path("top/dangling"));
+    ASSERT_EQ(::mkfifo(Path("top/fifo").c_str(), 0600), 0);
+    const struct {
+        const char* Name;
+        TEntryKind Kind;
+    } Expected[] = {
+        {"dangling", TEntryKind::Other}, {"fifo", TEntryKind::Other},
+        {"file", TEntryKind::File},      {"folder", TEntryKind::Folder},
+        {"to-file", TEntryKind::File},   {"to-folder", TEntryKind::LinkToFolder},
+    };
+    std::vector<TFolderEntry> Entries = HostFileSystem().ListFolder(File("top"));
+    std::sort(Entries.begin(), Entries.end(),
+              [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
+    ASSERT_EQ(Entries.size(), std::size(Expected));
+    for (std::size_t At = 0; At < Entries.size(); ++At) {
+        EXPECT_EQ(Entries[At].Name, Expected[At].Name);
+        EXPECT_EQ(Entries[At].Kind, Expected[At].Kind) << Expected[At].Name;
+    }
+}
+
 TEST_F(PosixFilesTest, SourceOpenedForReadingOnly) {
     // A running program cannot be opened for writing, not even by root: its
     // listing is made all the same.

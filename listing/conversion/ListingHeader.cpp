@@ -14,9 +14,13 @@ std::string ShownFileName(const std::string& sourcePath) {
     return Name;
 }
 
-std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText) {
+std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                          THeaderForm form) {
+    if (form == THeaderForm::None)
+        return "";
     return SystemText(";;Source File: " + ShownFileName(sourcePath) +
-                      " Generate Date: " + dateTimeText + "\r\n");
+                      (form == THeaderForm::Dated ? " Generate Date: " + dateTimeText : "") +
+                      "\r\n");
 }
 
 std::string CurrentDateTimeText() {

@@ -15,9 +15,17 @@ inline constexpr char StandardInputHeaderName[] = "stdin";
 // terminal.
 std::string ShownFileName(const std::string& sourcePath);
 
-// The header line that names the source and the time of conversion, in the
-// system's 8-bit text encoding.
-std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText);
+// What the header of a listing holds: the source and the time of
+// conversion; the source alone, so that a listing written again of the same
+// source is the same text; or nothing, no header at all.
+enum class THeaderForm { Dated, Undated, None };
+
+// The header line that names the source and, Dated, the time of conversion,
+// in the system's 8-bit text encoding: ";;Source File: a.bin Generate Date:
+// 06/15/26 08:29:41", or ";;Source File: a.bin" and a line break; empty for
+// None.
+std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                          THeaderForm form = THeaderForm::Dated);
 
 // The text a conversion without a clock of its own puts in the header.
 std::string CurrentDateTimeText();

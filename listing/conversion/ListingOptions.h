@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "ListingHeader.h"
 #include "OutputFormat.h"
 #include "UserSpelling.h"
 
@@ -30,6 +31,8 @@ struct TListingOptions {
     // all take. The other formats, which always name their data, make a
     // name from the source's file name when this is empty (DataNames.h).
     std::string Name;
+    // The header: dated, without the date, or left out (ListingHeader.h).
+    THeaderForm Header = THeaderForm::Dated;
     // The part of the source to list: from Offset on, at most Length bytes.
     // Its listing is that of a file holding just those bytes.
     std::int64_t Offset = 0;

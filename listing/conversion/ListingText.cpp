@@ -24,8 +24,10 @@ TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment
     Inputs.Total = total;
     Inputs.Target = options.Target;
     Inputs.SourceName = options.FromStandardInput ? StandardInputHeaderName : sourcePath;
-    Inputs.DateTimeText =
-        environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText();
+    Inputs.Header = options.Header;
+    if (options.Header == THeaderForm::Dated)
+        Inputs.DateTimeText =
+            environment.DateTimeText ? environment.DateTimeText() : CurrentDateTimeText();
     Inputs.DataName =
         DataNameFor(options.Format.Format, options.Name, sourcePath, options.FromStandardInput);
     Inputs.Choice = options.Format;

@@ -54,22 +54,6 @@ std::size_t ParseDecimalNumber(std::string_view line, std::size_t at, TNumberSpe
     return at;
 }
 
-// The value of every pair of characters that are two hexadecimal digits,
-// and -1 for every other pair: a byte's digits read in one step.
-const std::int16_t* PairValues() {
-    static const std::unique_ptr<std::int16_t[]> Values = [] {
-        auto Table = std::make_unique<std::int16_t[]>(65536);
-        for (int High = 0; High < 256; ++High)
-            for (int Low = 0; Low < 256; ++Low) {
-                const int HighValue = HexDigitValues[High], LowValue = HexDigitValues[Low];
-                Table[High << 8 | Low] = static_cast<std::int16_t>(
-                    (HighValue | LowValue) < 0 ? -1 : HighValue << 4 | LowValue);
-            }
-        return Table;
-    }();
-    return Values.get();
-}
-
 int PairValue(const std::int16_t* pairs, const char* text) {
     return pairs[static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1])];
 }
@@ -77,7 +61,7 @@ int PairValue(const std::int16_t* pairs, const char* text) {
 // The value of digits hexadecimal digits at text, an even number; false
 // when one is none.
 inline bool FixedHex(const char* text, std::size_t digits, std::uint64_t& value) {
-    const std::int16_t* const Pairs = PairValues();
+    const std::int16_t* const Pairs = HexPairValues();
     int Invalid = 0;
     value = 0;
     for (std::size_t Digit = 0; Digit < digits; Digit += 2) {
@@ -180,7 +164,7 @@ std::size_t ParseWrittenEscape(std::string_view line, std::size_t at, bool cEsca
     if (line.size() - at < 5 || line[at] != '\\')
         return 0;
     if (cEscapes) {
-        const std::int16_t* const Pairs = PairValues();
+        const std::int16_t* const Pairs = HexPairValues();
         std::size_t After = at;
         for (; line.size() - After >= 5; After += 4) {
             const char* const Escape = line.data() + After;
@@ -205,6 +189,20 @@ std::size_t ParseWrittenEscape(std::string_view line, std::size_t at, bool cEsca
 
 } // namespace
 
+const std::int16_t* HexPairValues() {
+    static const std::unique_ptr<std::int16_t[]> Values = [] {
+        auto Table = std::make_unique<std::int16_t[]>(65536);
+        for (int High = 0; High < 256; ++High)
+            for (int Low = 0; Low < 256; ++Low) {
+                const int HighValue = HexDigitValues[High], LowValue = HexDigitValues[Low];
+                Table[High << 8 | Low] = static_cast<std::int16_t>(
+                    (HighValue | LowValue) < 0 ? -1 : HighValue << 4 | LowValue);
+            }
+        return Table;
+    }();
+    return Values.get();
+}
+
 std::size_t SkipBlanks(std::string_view line, std::size_t at) {
     while (at < line.size() && IsBlank(line[at]))
         ++at;
@@ -216,7 +214,7 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
     at = SkipBlanks(line, at);
     if (spelling == TNumberSpelling::SuffixH && entryBytes == 1) {
         // "0FFh," as the DB listing writes it, most of its text.
-        const std::int16_t* const Pairs = PairValues();
+        const std::int16_t* const Pairs = HexPairValues();
         for (; line.size() - at >= 5; at += 5) {
             const char* const Entry = line.data() + at;
             const int Value = PairValue(Pairs, Entry + 1);
@@ -269,7 +267,7 @@ void ParseNumberList(std::string_view line, std::size_t at, TNumberSpelling spel
 std::size_t ParseCArrayLine(std::string_view line, std::size_t at, TDecodedBytes& bytes) {
     std::size_t At = SkipBlanks(line, at);
     bool CommaDue = false;
-    const std::int16_t* const Pairs = PairValues();
+    const std::int16_t* const Pairs = HexPairValues();
     while (At < line.size()) {
         // "0xHH, " as xxd -i and dblist write it, most of the text, or
         // "0xHH," ending the line.

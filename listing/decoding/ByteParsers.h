@@ -34,6 +34,11 @@ std::size_t ParseQuoted(std::string_view line, std::size_t at, bool cEscapes, TD
 // is no digit there or it overflows.
 bool ParseDecimal(std::string_view line, std::size_t& at, std::int64_t& value);
 
+// The value of every pair of characters that are two hexadecimal digits,
+// at [first << 8 | second], and -1 for every other pair: a byte's digits
+// read in one step.
+const std::int16_t* HexPairValues();
+
 // The index of the first character from at on that is no space or tab.
 std::size_t SkipBlanks(std::string_view line, std::size_t at);
 

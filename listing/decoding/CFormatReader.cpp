@@ -3,6 +3,7 @@
 // "NAME_len = N;".
 #include "FormatReaders.h"
 #include "ReaderWords.h"
+#include "WrittenLines.h"
 
 namespace dblist {
 using namespace reading;
@@ -24,6 +25,16 @@ class TCReader final : public TFormatReader {
         case TPhase::After:
             return Length(line, number);
         }
+    }
+
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        static constexpr TWrittenLine Array[] = {{"  ", TWrittenEntries::CArray}};
+        static constexpr TWrittenLine Strings[] = {{"  \"", TWrittenEntries::HexEscapes}};
+        if (Phase == TPhase::Array)
+            return ReadWrittenLines(text, Array, Bytes, lines);
+        if (Phase == TPhase::Strings)
+            return ReadWrittenLines(text, Strings, Bytes, lines);
+        return 0;
     }
 
   private:

@@ -3,6 +3,7 @@
 #include "ByteParsers.h"
 #include "ReaderWords.h"
 #include "SpelledReaders.h"
+#include "WrittenLines.h"
 
 namespace dblist {
 using namespace reading;
@@ -47,109 +48,128 @@ class TDbReader final : public TFormatReader {
             Fault(Start, "a line 'DB 0FFh,...'");
     }
 
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        static constexpr TWrittenLine Written[] = {{"DB ", TWrittenEntries::SuffixHBytes}};
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Written, Bytes, lines) : 0;
+    }
+
   private:
     void CheckEnded(std::int64_t) override {}
     TPhase Phase = TPhase::Data;
 };
 
-// NASM's module: its preamble up to "NAME:", "db"/"dq" lines, and from
-// "align" on its end, where "NAME_len: dd N" states the length.
-class TNasmReader final : public TFormatReader {
-  public:
-    using TFormatReader::TFormatReader;
-    void Line(std::string_view line, std::int64_t number) override {
-        if (Phase == TPhase::Before) {
-            const std::string_view Label = LabelAlone(line);
-            if (!Label.empty()) {
-                Named(Label);
-                Phase = TPhase::Data;
-            }
-            return;
-        }
-        std::size_t At = SkipBlanks(line, 0);
-        if (RestIsBlank(line, At))
-            return;
-        const std::size_t Start = At;
-        const std::string_view First = Word(line, At);
-        if (Phase == TPhase::Data) {
-            if (SameWord(First, "db") || SameWord(First, "dq")) {
-                ParseNumberList(line, At, TNumberSpelling::Prefix0x, SameWord(First, "db") ? 1 : 8,
-                                true, Bytes);
-                return;
-            }
-            if (!SameWord(First, "align") && !(At < line.size() && line[At] == ':'))
-                Fault(Start, "a line 'db 0xFF,...' or 'dq 0x0706050403020100,...'");
-            Phase = TPhase::After;
-        }
-        if (At < line.size() && line[At] == ':') {
-            std::size_t Next = SkipBlanks(line, At + 1);
-            if (SameWord(Word(line, Next), "dd")) {
-                std::int64_t Length = 0;
-                StatedNumber(line, Next, Length);
-                Stated(First, Length, number, Start + 1);
-            }
-        }
-    }
-
-  private:
-    void CheckEnded(std::int64_t) override {
-        if (Phase == TPhase::Before)
-            Fault(0, "the data's label 'NAME:' (the text ends without it)");
-    }
-    TPhase Phase = TPhase::Before;
+// What tells NASM's module and MASM's apart to their reader.
+struct TModuleDialect {
+    TNumberSpelling Spelling;
+    // Labels end with ':' ("NAME:", "NAME_len: dd N"), and any label ends
+    // the data (NASM); or are the line's first word ("NAME DQ ...",
+    // "NAME_len DD N"), and the length's ends it (MASM).
+    bool ColonLabels;
+    // "NAME DB ..." begins the data, as well as "NAME:" alone.
+    bool DataOnNamedLine;
+    // The data's lines as the module writes them, the most first.
+    TWrittenLine Written[2];
+    // The refusal of a line amid the data that holds none.
+    std::string_view DataLine;
+    // The refusal of a text that ends before its data.
+    std::string_view NoData;
 };
 
-// MASM's module: its preamble up to "NAME DQ", "NAME DB" or "NAME:", "DQ"
-// and "DB" lines, and from "ALIGN" on its end, where "NAME_len DD N" states
-// the length.
-class TMasmReader final : public TFormatReader {
+constexpr TModuleDialect NasmDialect{
+    .Spelling = TNumberSpelling::Prefix0x,
+    .ColonLabels = true,
+    .DataOnNamedLine = false,
+    .Written = {{"dq ", TWrittenEntries::PrefixQuads}, {"db ", TWrittenEntries::PrefixBytes}},
+    .DataLine = "a line 'db 0xFF,...' or 'dq 0x0706050403020100,...'",
+    .NoData = "the data's label 'NAME:' (the text ends without it)",
+};
+
+constexpr TModuleDialect MasmDialect{
+    .Spelling = TNumberSpelling::SuffixH,
+    .ColonLabels = false,
+    .DataOnNamedLine = true,
+    .Written = {{"DQ ", TWrittenEntries::SuffixHQuads}, {"DB ", TWrittenEntries::SuffixHBytes}},
+    .DataLine = "a line 'DB 0FFh,...' or 'DQ 00706050403020100h,...'",
+    .NoData = "the data's line 'NAME DQ ...' (the text ends without it)",
+};
+
+// NASM's and MASM's modules: a preamble up to the data's label, "db"/"dq"
+// lines (in either case), and from "align", "NAME_end:" or the length's
+// label on the end, where "dd N" after the length's label states the
+// length. Other labels alone amid the data, more names of its start, are
+// passed over.
+class TModuleReader final : public TFormatReader {
   public:
-    using TFormatReader::TFormatReader;
+    TModuleReader(TDecodedBytes& bytes, const TModuleDialect& dialect)
+        : TFormatReader(bytes), Dialect(dialect) {}
     void Line(std::string_view line, std::int64_t number) override {
         std::size_t At = SkipBlanks(line, 0);
         if (RestIsBlank(line, At))
             return;
         const std::size_t Start = At;
         const std::string_view First = Word(line, At);
-        if (Phase == TPhase::Before) {
-            if (!LabelAlone(line).empty()) {
-                Named(LabelAlone(line));
-                Phase = TPhase::Data;
-                return;
-            }
-            std::size_t Next = SkipBlanks(line, At);
-            const std::string_view Second = Word(line, Next);
-            if (SameWord(Second, "DB") || SameWord(Second, "DQ")) {
-                Named(First);
-                Phase = TPhase::Data;
-                ParseNumberList(line, Next, TNumberSpelling::SuffixH,
-                                SameWord(Second, "DB") ? 1 : 8, true, Bytes);
-            }
-            return;
-        }
+        if (Phase == TPhase::Before)
+            return Preamble(line, First, At);
         if (Phase == TPhase::Data) {
-            if (SameWord(First, "DB") || SameWord(First, "DQ")) {
-                ParseNumberList(line, At, TNumberSpelling::SuffixH, SameWord(First, "DB") ? 1 : 8,
-                                true, Bytes);
+            if (const std::size_t Size = EntryBytes(First)) {
+                ParseNumberList(line, At, Dialect.Spelling, Size, true, Bytes);
                 return;
             }
-            if (!SameWord(First, "ALIGN") && First != Name + "_len")
-                Fault(Start, "a line 'DB 0FFh,...' or 'DQ 00706050403020100h,...'");
+            // Other names of the data's start come before its end's.
+            if (const std::string_view Label = LabelAlone(line);
+                !Label.empty() && Label != Name + "_end")
+                return;
+            const bool LabelEnds = Dialect.ColonLabels
+                                       ? At < line.size() && line[At] == ':'
+                                       : First == Name + "_len" || First == Name + "_end";
+            if (!SameWord(First, "align") && !LabelEnds)
+                Fault(Start, std::string(Dialect.DataLine));
             Phase = TPhase::After;
         }
-        std::size_t Next = SkipBlanks(line, At);
-        if (SameWord(Word(line, Next), "DD")) {
+        std::size_t Next = At;
+        if (Dialect.ColonLabels) {
+            if (At == line.size() || line[At] != ':')
+                return;
+            ++Next;
+        }
+        Next = SkipBlanks(line, Next);
+        if (SameWord(Word(line, Next), "dd")) {
             std::int64_t Length = 0;
             StatedNumber(line, Next, Length);
             Stated(First, Length, number, Start + 1);
         }
     }
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Dialect.Written, Bytes, lines) : 0;
+    }
 
   private:
+    // Bytes an entry of a data line beginning with word holds; 0 for
+    // another word.
+    static std::size_t EntryBytes(std::string_view word) {
+        return SameWord(word, "db") ? 1 : SameWord(word, "dq") ? 8 : 0;
+    }
+    // Up to "NAME:" alone, or where the dialect has it "NAME DB ...".
+    void Preamble(std::string_view line, std::string_view first, std::size_t at) {
+        if (const std::string_view Label = LabelAlone(line); !Label.empty()) {
+            Named(Label);
+            Phase = TPhase::Data;
+            return;
+        }
+        if (!Dialect.DataOnNamedLine)
+            return;
+        std::size_t Next = SkipBlanks(line, at);
+        if (const std::size_t Size = EntryBytes(Word(line, Next))) {
+            Named(first);
+            Phase = TPhase::Data;
+            ParseNumberList(line, Next, Dialect.Spelling, Size, true, Bytes);
+        }
+    }
     void CheckEnded(std::int64_t) override {
         if (Phase == TPhase::Before)
-            Fault(0, "the data's line 'NAME DQ ...' (the text ends without it)");
+            Fault(0, std::string(Dialect.NoData));
     }
+    const TModuleDialect& Dialect;
     TPhase Phase = TPhase::Before;
 };
 
@@ -202,6 +222,11 @@ class TGasReader final : public TFormatReader {
         }
     }
 
+    std::size_t WrittenData(std::string_view text, std::int64_t& lines) override {
+        static constexpr TWrittenLine Written[] = {{"\t.ascii \"", TWrittenEntries::OctalEscapes}};
+        return Phase == TPhase::Data ? ReadWrittenLines(text, Written, Bytes, lines) : 0;
+    }
+
   private:
     // ".byte N, ..." in decimal.
     void ReadBytes(std::string_view line, std::size_t at) {
@@ -248,7 +273,7 @@ void TFormatReader::End(std::int64_t lastLine) {
     }
     if (!StatedLength || *StatedLength == Bytes.Count())
         return;
-    if (*StatedLength == 0 && Bytes.DropOnlyByte())
+    if (*StatedLength + 1 == Bytes.Count() && Bytes.DropLastZero())
         return;
     throw TDataFault{StatedColumn,
                      "the length the data holds, " + std::to_string(Bytes.Count()) + ", not " +
@@ -264,9 +289,9 @@ std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, const TUserSpe
     case TOutputFormat::Db:
         return std::make_unique<TDbReader>(bytes);
     case TOutputFormat::Nasm:
-        return std::make_unique<TNasmReader>(bytes);
+        return std::make_unique<TModuleReader>(bytes, NasmDialect);
     case TOutputFormat::Masm:
-        return std::make_unique<TMasmReader>(bytes);
+        return std::make_unique<TModuleReader>(bytes, MasmDialect);
     case TOutputFormat::Gas:
         return std::make_unique<TGasReader>(bytes);
     case TOutputFormat::C:

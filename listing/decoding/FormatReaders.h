@@ -21,6 +21,11 @@ class TFormatReader {
     virtual ~TFormatReader() = default;
     // One line without its line break, numbered from 1. Raises TDataFault.
     virtual void Line(std::string_view line, std::int64_t number) = 0;
+    // Reads the whole lines from the start of text that Line would read as
+    // data alone, where each is spelt exactly as dblist writes it, all at
+    // once (WrittenLines.h); returns the characters taken, and adds the
+    // lines to lines. None where the reader is not amid its data.
+    virtual std::size_t WrittenData(std::string_view, std::int64_t&) { return 0; }
     // The text has ended: raises TDataFault when the data is incomplete or
     // its stated length disagrees with it, and drops an empty source's
     // placeholder byte.

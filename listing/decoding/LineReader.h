@@ -24,6 +24,14 @@ class TLineReader {
     // The text from the next line on as far as it is read, at least its
     // first block, for recognising its format.
     std::string_view Ahead();
+    // The text read but not yet taken, without reading on.
+    std::string_view Buffered() const { return {Buffer.data() + Begin, End - Begin}; }
+    // Takes the first chars of Buffered(), lines read by the caller whole
+    // with their breaks.
+    void Skip(std::size_t chars, std::int64_t lines) {
+        Begin += chars;
+        Line += lines;
+    }
 
   private:
     // Reads on; false when the file has no more.

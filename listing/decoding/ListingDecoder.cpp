@@ -71,6 +71,12 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
         return TOutputFormat::Masm;
     if (SomeLineBegins(text, "DB") || text.find(" DB ") != std::string_view::npos)
         return TOutputFormat::Db;
+    // A DB listing of an empty source without its header (--no-header):
+    // line breaks, or its label and its length (nothing at all is taken
+    // above as -f lines', the same empty source).
+    if (text.find_first_not_of("\r\n") == std::string_view::npos ||
+        text.find("_len EQU ") != std::string_view::npos)
+        return TOutputFormat::Db;
     return std::nullopt;
 }
 
@@ -85,7 +91,7 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
                               "this text shows no format dblist-cli writes; name it with -f",
                               listingName + ":1:1");
     }
-    if (*format == TOutputFormat::Object)
+    if (!FormatRow(*format).ReadBack)
         throw EInOutError(ErrorInvalidNumericInput,
                           "an object file is not read back here; objcopy -O binary -j .rodata "
                           "gives its data",
@@ -93,9 +99,14 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
     auto Bytes = std::make_unique<TDecodedBytes>(sink);
     const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, spelling, *Bytes);
     try {
-        std::string_view Line;
-        while (Lines.Next(Line))
+        for (std::string_view Line;;) {
+            std::int64_t Written = 0;
+            const std::size_t Taken = Reader->WrittenData(Lines.Buffered(), Written);
+            Lines.Skip(Taken, Written);
+            if (!Lines.Next(Line))
+                break;
             Reader->Line(Line, Lines.LineNumber());
+        }
         Reader->End(Lines.LineNumber());
     } catch (const TDataFault& Fault) {
         Refuse(listingName, Fault.Line != 0 ? Fault.Line : Lines.LineNumber(), Fault.Column,

@@ -81,7 +81,7 @@ TListingFormat TenColumnFormat(std::string header, std::string name, bool uncach
 // beginning a line. Any other count goes to the line formatter, whose lines
 // run on across blocks.
 TListingFormat DbListingFormat(const TFormatInputs& inputs) {
-    std::string header = ListingHeader(inputs.SourceName, inputs.DateTimeText);
+    std::string header = ListingHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header);
     const std::string& name = inputs.DataName;
     const std::size_t columns = inputs.Choice.ColumnsOrDefault();
     const TLineWriting writing = inputs.Writing;

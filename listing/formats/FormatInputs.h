@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ListingFormat.h"
+#include "ListingHeader.h"
 #include "OutputFormat.h"
 #include "UserSpelling.h"
 
@@ -15,6 +16,7 @@ struct TFormatInputs {
     // The source as the header names it: its path, or "stdin".
     std::string SourceName;
     std::string DateTimeText;
+    THeaderForm Header = THeaderForm::Dated;
     // The data's symbol; empty for a DB listing without one.
     std::string DataName;
     TFormatChoice Choice;

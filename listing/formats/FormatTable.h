@@ -19,7 +19,8 @@ namespace dblist {
 enum class TNameRule {
     // Plain labels of NASM, YASM and MASM alike.
     AssemblerLabel,
-    // Plain identifiers of C and C++.
+    // Plain identifiers of C and C++: C, GNU as and objects, whose data C
+    // reads.
     CIdentifier,
     // C's identifiers that ca65 takes as labels.
     Ca65Label,
@@ -39,9 +40,22 @@ struct TFormatRow {
     // What the format writes that has no alignment of its own, for the
     // refusal of --align; empty where --align is taken.
     std::string_view WhyNoAlignment;
+    // Why the format places its data in no section of the caller's, for the
+    // refusal of --section; empty where --section is taken.
+    std::string_view WhyNoSection;
+    // Why section, a name WhyNotSectionName (DataLayout.h) takes, names no
+    // section of the format for target; nullptr where any such name will do.
+    std::optional<std::string> (*WhyNotSection)(std::string_view section,
+                                                const std::string& target);
     // Its text defines a named symbol and its length on its own, so it
-    // always names its data.
+    // always names its data; unless WhyNoLayout says why not, also its end,
+    // and it takes a zero after it, objcopy's names beside them, words and
+    // a wide length.
     bool DefinesSymbols;
+    // Why a format that names its data takes none of --zero,
+    // --binary-names, --word and --wide-length, said after "-f NAME "; empty
+    // where it takes them.
+    std::string_view WhyNoLayout;
     TNameRule Names;
     // The most source bytes it lists, and why, said after "Too large for
     // the NAME format: ".
@@ -61,6 +75,9 @@ struct TFormatRow {
     // too long for the format's readers; nullptr where no line is.
     std::optional<std::string> (*WhyLinesTooLong)(const TFormatChoice& choice,
                                                   std::string_view name);
+    // Its listing is text, which -r reads back into the bytes and --check
+    // compares with what the options write; an object file is none.
+    bool ReadBack;
     // The format's text for the inputs.
     TListingFormat (*Build)(const TFormatInputs& inputs);
 };

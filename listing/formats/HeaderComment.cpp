@@ -17,11 +17,13 @@ std::string WithoutCommentMarks(std::string text) {
 
 } // namespace
 
-std::string BlockCommentHeader(const std::string& sourcePath, const std::string& dateTimeText) {
-    return SystemText("/* " +
-                      WithoutCommentMarks("Source File: " + ShownFileName(sourcePath) +
-                                          " Generate Date: " + dateTimeText) +
-                      " */\n");
+std::string BlockCommentHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                               THeaderForm form) {
+    if (form == THeaderForm::None)
+        return "";
+    const std::string Date = form == THeaderForm::Dated ? " Generate Date: " + dateTimeText : "";
+    return SystemText(
+        "/* " + WithoutCommentMarks("Source File: " + ShownFileName(sourcePath) + Date) + " */\n");
 }
 
 } // namespace dblist

@@ -2,6 +2,8 @@
 // /* */, such as C and GNU as.
 #pragma once
 
+#include "ListingHeader.h"
+
 #include <string>
 
 namespace dblist {
@@ -11,7 +13,9 @@ namespace dblist {
 // block comment. A '/' next to a '*' in the file name or the date is written
 // as '?', so that nothing in a name can end the comment and run on as code,
 // nor open a comment inside it; control characters are '?' as in every
-// header (ShownFileName).
-std::string BlockCommentHeader(const std::string& sourcePath, const std::string& dateTimeText);
+// header (ShownFileName). Undated, the date is left out; None, the whole
+// comment.
+std::string BlockCommentHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                               THeaderForm form);
 
 } // namespace dblist

@@ -35,9 +35,12 @@ std::optional<std::string> WhyDbLinesTooLong(const TFormatChoice& choice, std::s
 
 std::optional<std::string> WhyMasmLinesTooLong(const TFormatChoice& choice, std::string_view name) {
     const std::size_t Columns = choice.ColumnsOrDefault();
-    return WhyLongerThanMasmReads(
-        Columns,
-        ModuleLinesHoldNumbers(Columns) ? MasmNumberLineText(Columns) : DbLineText(Columns), name);
+    // "DW " and an entry of "0", the digits, "h," for each word.
+    const std::size_t Word = choice.WordBytes;
+    const std::size_t LineText = Word > 1 ? 3 + (2 * Word + 3) * (Columns / Word) - 1
+                                 : ModuleLinesHoldNumbers(Columns) ? MasmNumberLineText(Columns)
+                                                                   : DbLineText(Columns);
+    return WhyLongerThanMasmReads(Columns, LineText, name);
 }
 
 } // namespace dblist

@@ -27,7 +27,8 @@ constexpr bool ModuleLinesHoldNumbers(std::size_t columns) {
 inline constexpr std::size_t LargestAlignment = 8192;
 
 // The length of the data is a 32-bit unsigned int in the formats that
-// define symbols, as xxd -i gives it; the DB listing's EQU takes any size.
+// define symbols, as xxd -i gives it, up to this; past it, or when asked,
+// a 64-bit one. The DB listing's EQU takes any size.
 inline constexpr std::int64_t LargestSymbolLength = 0xFFFF'FFFF;
 
 // MASM reads lines of at most 512 characters; the DB listing and the MASM
@@ -37,13 +38,31 @@ inline constexpr std::size_t LongestMasmLine = 512;
 // How the data is written: the format, its bytes to a line and the
 // alignment of the data, each 0 for the format's own, and for C whether the
 // data is const and whether it is string literals rather than an array of
-// numbers. (The spelling of -f lines is TListingOptions::Spelling.)
+// numbers; then how the data is laid out for the program (DataLayout.h).
+// (The spelling of -f lines is TListingOptions::Spelling.)
 struct TFormatChoice {
     TOutputFormat Format = TOutputFormat::Db;
     std::size_t Columns = 0;
     std::size_t Alignment = 0;
     bool Const = false;
     bool Strings = false;
+    // The section the data is placed in; empty for the format's own.
+    std::string Section = {};
+    // A zero byte after the data, which NAME_len does not count.
+    bool Zero = false;
+    // The names objcopy -I binary gives the data, made from the source's
+    // path, defined beside NAME.
+    bool BinaryNames = false;
+    // The data as numbers of WordBytes bytes (1: bytes), each made from the
+    // source's bytes in the order BigEndian says, so that a program reads
+    // the same numbers on every target; a source that is no whole number of
+    // them is refused, or with Pad its last is filled with zeros.
+    std::size_t WordBytes = 1;
+    bool BigEndian = false;
+    bool Pad = false;
+    // NAME_len is 64 bits whatever the size; past LargestSymbolLength it
+    // always is.
+    bool WideLength = false;
 
     // Each, or the format's own, as its row says (FormatTable.cpp).
     std::size_t ColumnsOrDefault() const;

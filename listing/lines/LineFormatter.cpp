@@ -70,8 +70,8 @@ std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size
 struct TCompiledLines {
     TCompiledLines(const TLineSpelling& spelling, std::size_t columns, const TLineKernel* kernel,
                    const TProcessorFeatures& features)
-        : Columns(columns), EntryBytes(spelling.EntryBytes), Sizes(spelling),
-          TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
+        : Columns(columns), EntryBytes(spelling.EntryBytes), PadsShortEnd(spelling.Tail == nullptr),
+          Sizes(spelling), TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           TextEnd(spelling.TextEnd), Table(spelling),
           TailTable(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           SizesAreExact(DigitsOfOneWidth(spelling.Digits) &&
@@ -84,6 +84,8 @@ struct TCompiledLines {
     // end, if any, on a line of its own.
     std::int64_t LineText(std::int64_t count) const {
         const auto Entry = static_cast<std::int64_t>(EntryBytes);
+        if (PadsShortEnd)
+            return Sizes.LineText((count + Entry - 1) / Entry);
         const std::int64_t Entries = count / Entry, Rest = count % Entry;
         return (Entries > 0 ? Sizes.LineText(Entries) : 0) +
                (Rest > 0 ? TailSizes.LineText(Rest) : 0);
@@ -98,6 +100,8 @@ struct TCompiledLines {
     }
 
     std::size_t Columns, EntryBytes;
+    // No tail: a short end is one more entry, padded with zeros.
+    bool PadsShortEnd;
     TLineSizes Sizes, TailSizes;
     std::string TextEnd;
     TLineTable Table, TailTable;
@@ -115,13 +119,15 @@ using detail::TCompiledLines;
 
 void CheckSpelling(const TLineSpelling& spelling) {
     const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
-    const bool Quads = spelling.EntryBytes == 8 && spelling.Digits == TLineDigits::Hex &&
-                       spelling.Tail != nullptr && spelling.Tail->EntryBytes == 1 &&
-                       spelling.Tail->Tail == nullptr;
+    const std::size_t Entry = spelling.EntryBytes;
+    // Entries of 2, 4 or 8 bytes are hexadecimal numbers only.
+    const bool Words = (Entry == 2 || Entry == 4 || Entry == 8) &&
+                       spelling.Digits == TLineDigits::Hex &&
+                       (spelling.Tail == nullptr ||
+                        (spelling.Tail->EntryBytes == 1 && spelling.Tail->Tail == nullptr));
     if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 ||
         Affixes + spelling.Separator.size() + MostDigits(spelling.Digits) > 16 ||
-        (spelling.EntryBytes != 1 && !Quads) ||
-        (spelling.EntryBytes == 1 && spelling.Tail != nullptr))
+        (Entry != 1 && !Words) || (Entry == 1 && (spelling.Tail != nullptr || spelling.BigEndian)))
         throw std::invalid_argument("The line spelling is outside the formatter's limits");
     if (spelling.Tail != nullptr)
         CheckSpelling(*spelling.Tail);
@@ -149,11 +155,18 @@ std::int64_t LinesText(const TCompiledLines& lines, std::int64_t count, TBlockPl
 }
 
 // A line shorter than the columns, the text's last: its whole entries, then
-// its short end on a line of its own.
+// its short end on a line of its own, or padded to one more entry.
 char* WriteShortLine(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t count,
                      TBlockPlace place, char* out) {
-    const std::size_t Whole = count - count % lines.EntryBytes;
     const bool First = place == TBlockPlace::First;
+    if (lines.PadsShortEnd && count % lines.EntryBytes != 0) {
+        std::uint8_t Padded[MaxLineColumns] = {};
+        std::memcpy(Padded, bytes, count);
+        const std::size_t Entries = count + lines.EntryBytes - count % lines.EntryBytes;
+        return First ? lines.Table.WriteFirstLine(Padded, Entries, out)
+                     : lines.Table.WriteLine(Padded, Entries, out);
+    }
+    const std::size_t Whole = count - count % lines.EntryBytes;
     if (Whole > 0)
         out = First ? lines.Table.WriteFirstLine(bytes, Whole, out)
                     : lines.Table.WriteLine(bytes, Whole, out);

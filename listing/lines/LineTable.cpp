@@ -17,16 +17,14 @@ std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
     return ByteDigitsText(value, spelling.Digits, spelling.UpperCase);
 }
 
-// The sixteen hexadecimal digits of the 64-bit little-endian number in
-// bytes, most significant first, in either case by letterGap: the number's
-// bytes in the order they are written, each spread to two lanes of a
-// 64-bit word, high nibble first, then turned into characters at once.
-[[gnu::always_inline]] inline void PutQuadDigits(const std::uint8_t* bytes, std::uint64_t letterGap,
+// The hexadecimal digits of the number of Bytes bytes, most significant
+// first, in either case by letterGap: the number's bytes in the order they
+// are written, each spread to two lanes of a 64-bit word, high nibble
+// first, then turned into characters at once. It stores 8 characters for
+// an entry of 2 bytes, of which the next entry's overwrite the last 4.
+template <std::size_t Bytes, bool BigEndian>
+[[gnu::always_inline]] inline void PutWordDigits(const std::uint8_t* bytes, std::uint64_t letterGap,
                                                  char* out) {
-    std::uint64_t Number;
-    std::memcpy(&Number, bytes, 8);
-    // The bytes in the order they are written, most significant first.
-    Number = __builtin_bswap64(Number);
     const auto Ascii = [letterGap](std::uint64_t nibbles) {
         const std::uint64_t Letters = (nibbles + 0x0606060606060606u) >> 4 & 0x0101010101010101u;
         return nibbles + 0x3030303030303030u + Letters * letterGap;
@@ -45,12 +43,37 @@ std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
         else
             return High << 8 | Low;
     };
-    std::uint32_t First, Second;
-    std::memcpy(&First, &Number, 4);
-    std::memcpy(&Second, reinterpret_cast<const char*>(&Number) + 4, 4);
-    const std::uint64_t High = Ascii(Spread(First)), Low = Ascii(Spread(Second));
-    std::memcpy(out, &High, 8);
-    std::memcpy(out + 8, &Low, 8);
+    // The bytes in the order they are written, most significant first: a
+    // little-endian number's reversed.
+    if constexpr (Bytes == 8) {
+        std::uint64_t Number;
+        std::memcpy(&Number, bytes, 8);
+        if constexpr (!BigEndian)
+            Number = __builtin_bswap64(Number);
+        std::uint32_t First, Second;
+        std::memcpy(&First, &Number, 4);
+        std::memcpy(&Second, reinterpret_cast<const char*>(&Number) + 4, 4);
+        const std::uint64_t High = Ascii(Spread(First)), Low = Ascii(Spread(Second));
+        std::memcpy(out, &High, 8);
+        std::memcpy(out + 8, &Low, 8);
+    } else if constexpr (Bytes == 4) {
+        std::uint32_t Number;
+        std::memcpy(&Number, bytes, 4);
+        if constexpr (!BigEndian)
+            Number = __builtin_bswap32(Number);
+        const std::uint64_t Digits = Ascii(Spread(Number));
+        std::memcpy(out, &Digits, 8);
+    } else {
+        static_assert(Bytes == 2);
+        std::uint16_t Number;
+        std::memcpy(&Number, bytes, 2);
+        if constexpr (!BigEndian)
+            Number = __builtin_bswap16(Number);
+        std::uint32_t Four = 0;
+        std::memcpy(&Four, &Number, 2);
+        const std::uint64_t Digits = Ascii(Spread(Four));
+        std::memcpy(out, &Digits, 8);
+    }
 }
 
 } // namespace
@@ -59,14 +82,19 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
     : Start(Padded(spelling.LineStart)), End(Padded(spelling.LineEnd)),
       StartSize(spelling.LineStart.size()), EndSize(spelling.LineEnd.size()),
       SeparatorSize(spelling.Separator.size()), FirstStart(spelling.FirstLineStart) {
-    if (spelling.EntryBytes == 8) {
-        QuadPrefix = Padded(spelling.EntryPrefix);
-        QuadPrefixSize = spelling.EntryPrefix.size();
-        QuadSuffix = Padded(std::string(spelling.EntrySuffix) + std::string(spelling.Separator));
-        QuadSuffixSize = spelling.EntrySuffix.size() + SeparatorSize;
+    if (spelling.EntryBytes > 1) {
+        WordPrefix = Padded(spelling.EntryPrefix);
+        WordPrefixSize = spelling.EntryPrefix.size();
+        WordSuffix = Padded(std::string(spelling.EntrySuffix) + std::string(spelling.Separator));
+        WordSuffixSize = spelling.EntrySuffix.size() + SeparatorSize;
         LetterGap = spelling.UpperCase ? 'A' - '9' - 1 : 'a' - '9' - 1;
-        BodyWriter = WriteQuadsAndEnd;
-        LinesWriter = WriteQuadLines;
+        const bool Big = spelling.BigEndian;
+        if (spelling.EntryBytes == 2)
+            Big ? ChooseWordWriters<2, true>() : ChooseWordWriters<2, false>();
+        else if (spelling.EntryBytes == 4)
+            Big ? ChooseWordWriters<4, true>() : ChooseWordWriters<4, false>();
+        else
+            Big ? ChooseWordWriters<8, true>() : ChooseWordWriters<8, false>();
         return;
     }
     const std::size_t Step = spelling.EntryPrefix.size() + MostDigits(spelling.Digits) +
@@ -265,28 +293,37 @@ char* TLineTable::WriteSizedLines(const TLineTable& table, const std::uint8_t* b
     return out;
 }
 
-char* TLineTable::WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+template <std::size_t Bytes, bool BigEndian>
+void TLineTable::ChooseWordWriters() {
+    BodyWriter = WriteWordsAndEnd<Bytes, BigEndian>;
+    LinesWriter = WriteWordLines<Bytes, BigEndian>;
+}
+
+template <std::size_t Bytes, bool BigEndian>
+char* TLineTable::WriteWordsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                    std::size_t count, char* out) {
-    const TPiece Prefix = table.QuadPrefix, Suffix = table.QuadSuffix;
-    const std::size_t PrefixSize = table.QuadPrefixSize, SuffixSize = table.QuadSuffixSize;
+    const TPiece Prefix = table.WordPrefix, Suffix = table.WordSuffix;
+    const std::size_t PrefixSize = table.WordPrefixSize, SuffixSize = table.WordSuffixSize;
     const std::uint64_t LetterGap = table.LetterGap;
-    for (const std::uint8_t* const BytesEnd = bytes + count; bytes != BytesEnd; bytes += 8) {
+    constexpr std::size_t Digits = 2 * Bytes;
+    for (const std::uint8_t* const BytesEnd = bytes + count; bytes != BytesEnd; bytes += Bytes) {
         std::memcpy(out, Prefix.data(), Prefix.size());
         out += PrefixSize;
-        PutQuadDigits(bytes, LetterGap, out);
-        std::memcpy(out + 16, Suffix.data(), Suffix.size());
-        out += 16 + SuffixSize;
+        PutWordDigits<Bytes, BigEndian>(bytes, LetterGap, out);
+        std::memcpy(out + Digits, Suffix.data(), Suffix.size());
+        out += Digits + SuffixSize;
     }
     out -= table.SeparatorSize;
     std::memcpy(out, table.End.data(), table.End.size());
     return out + table.EndSize;
 }
 
-char* TLineTable::WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
+template <std::size_t Bytes, bool BigEndian>
+char* TLineTable::WriteWordLines(const TLineTable& table, const std::uint8_t* bytes,
                                  std::size_t lines, std::size_t columns, char* out) {
     for (; lines > 0; --lines, bytes += columns) {
         std::memcpy(out, table.Start.data(), table.Start.size());
-        out = WriteQuadsAndEnd(table, bytes, columns, out + table.StartSize);
+        out = WriteWordsAndEnd<Bytes, BigEndian>(table, bytes, columns, out + table.StartSize);
     }
     return out;
 }

@@ -1,7 +1,7 @@
 // The portable way to write data lines: every entry of a byte, with the
 // separator after it, stored from a table of 256 in one move (stepped past
-// by its own size where entries vary in width), and an entry
-// of 8 bytes as its pieces around digits made by arithmetic; what spills
+// by its own size where entries vary in width), and an entry of 2, 4 or 8
+// bytes as its pieces around digits made by arithmetic; what spills
 // past an entry is overwritten by the next one or by the line's end.
 #pragma once
 
@@ -41,7 +41,8 @@ class TLineTable {
 
   private:
     // The writers for each width of an entry of a byte with its separator
-    // (3 to 16), which they step by as a constant, and for entries of 8.
+    // (3 to 16), which they step by as a constant, and for entries of
+    // Bytes in either order.
     template <std::size_t Step>
     static char* WriteEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                     std::size_t count, char* out);
@@ -67,10 +68,14 @@ class TLineTable {
     static char* WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
                                  std::size_t lines, std::size_t columns, char* out);
     TSizedPieces SizedPieces() const;
-    static char* WriteQuadsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+    template <std::size_t Bytes, bool BigEndian>
+    static char* WriteWordsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                   std::size_t count, char* out);
-    static char* WriteQuadLines(const TLineTable& table, const std::uint8_t* bytes,
+    template <std::size_t Bytes, bool BigEndian>
+    static char* WriteWordLines(const TLineTable& table, const std::uint8_t* bytes,
                                 std::size_t lines, std::size_t columns, char* out);
+    template <std::size_t Bytes, bool BigEndian>
+    void ChooseWordWriters();
 
     using TPiece = std::array<char, 16>;
     // Each entry with its separator, in 8 characters where that holds them,
@@ -83,10 +88,10 @@ class TLineTable {
     TPiece Start{}, End{};
     std::size_t StartSize, EndSize, SeparatorSize;
     std::string FirstStart;
-    // Entries of 8 bytes: the prefix, and the suffix with the separator,
-    // their sizes, and what turns a digit past 9 into its letter.
-    TPiece QuadPrefix{}, QuadSuffix{};
-    std::size_t QuadPrefixSize = 0, QuadSuffixSize = 0;
+    // Entries of several bytes: the prefix, and the suffix with the
+    // separator, their sizes, and what turns a digit past 9 into its letter.
+    TPiece WordPrefix{}, WordSuffix{};
+    std::size_t WordPrefixSize = 0, WordSuffixSize = 0;
     std::uint64_t LetterGap = 0;
     using TBodyWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, char*);
     using TLinesWriter = char*(const TLineTable&, const std::uint8_t*, std::size_t, std::size_t,

@@ -31,10 +31,13 @@ std::vector<TLineCell> LineCells(const TLineSpelling& spelling, std::size_t colu
         if (Entry > 0)
             AddConstants(spelling.Separator);
         AddConstants(spelling.EntryPrefix);
-        // A number's most significant byte, its last, comes first.
-        for (std::size_t Place = Group; Place-- > 0;)
+        // A number's most significant byte comes first: its last, or in
+        // big-endian its first.
+        for (std::size_t Digit = 0; Digit < Group; ++Digit) {
+            const std::size_t Place = spelling.BigEndian ? Digit : Group - 1 - Digit;
             for (std::size_t Plane = 0; Plane < Planes; ++Plane)
                 Cells.push_back({TLineCell::Digit, 0, Entry * Group + Place, Plane});
+        }
         AddConstants(spelling.EntrySuffix);
     }
     AddConstants(spelling.LineEnd);

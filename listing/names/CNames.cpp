@@ -116,9 +116,39 @@ bool IsIdentifier(std::string_view name) {
     });
 }
 
-bool IsReserved(std::string_view name) {
-    return name.size() >= 2 && name[0] == '_' &&
-           (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z'));
+// The words GCC, Clang and MSVC spell in the reserved way for keywords and
+// types of their own, sorted.
+constexpr std::string_view CompilerWords[] = {
+    "_Alignas",    "_Alignof",      "_Atomic",        "_BitInt",       "_Bool",      "_Complex",
+    "_Decimal128", "_Decimal32",    "_Decimal64",     "_Float128",     "_Float128x", "_Float16",
+    "_Float32",    "_Float32x",     "_Float64",       "_Float64x",     "_Generic",   "_Imaginary",
+    "_Noreturn",   "_Pragma",       "_Static_assert", "_Thread_local", "__alignof",  "__asm",
+    "__attribute", "__auto_type",   "__based",        "__bf16",        "__cdecl",    "__complex",
+    "__const",     "__declspec",    "__except",       "__fastcall",    "__finally",  "__float128",
+    "__float80",   "__forceinline", "__fp16",         "__func__",      "__ibm128",   "__imag",
+    "__inline",    "__int128",      "__int16",        "__int32",       "__int64",    "__int8",
+    "__label__",   "__leave",       "__null",         "__ptr32",       "__ptr64",    "__real",
+    "__restrict",  "__signed",      "__stdcall",      "__thiscall",    "__thread",   "__try",
+    "__typeof",    "__unaligned",   "__uuidof",       "__vectorcall",  "__volatile", "__w64",
+    "__wchar_t",
+};
+static_assert(std::is_sorted(std::begin(CompilerWords), std::end(CompilerWords)));
+
+bool IsLowerCaseLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// What a compiler keeps for itself among the names the languages reserve:
+// its keywords, its builtins, and its macros, which are spelled __NAME__ or
+// _ and capitals (__x86_64__, __FILE__, _WIN32, _MSC_VER). Other reserved
+// names, such as xxd's __3d_model_obj or _home_me_logo_bin, compile.
+bool IsCompilerWord(std::string_view name) {
+    if (std::binary_search(std::begin(CompilerWords), std::end(CompilerWords), name))
+        return true;
+    if (name.starts_with("__"))
+        return name.starts_with("__builtin") || (name.size() > 4 && name.ends_with("__"));
+    return name.size() >= 2 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z' &&
+           std::none_of(name.begin(), name.end(), IsLowerCaseLetter);
 }
 
 } // namespace
@@ -135,9 +165,14 @@ std::optional<std::string> WhyNotCIdentifier(std::string_view name) {
     // C++ forbids a variable of that name, and C warns of one.
     if (name == "main")
         return Quoted + " is the program's function in C and C++";
-    if (IsReserved(name))
-        return Quoted + " is reserved to the C and C++ compilers: it begins with two underscores "
-                        "or an underscore and a capital letter";
+    if (name.size() > LongestCName)
+        return "a name of " + std::to_string(name.size()) + " characters is too long: MSVC reads " +
+               std::to_string(LongestCSymbol) +
+               " characters of an identifier, and with '_len' that leaves " +
+               std::to_string(LongestCName) + " for the name";
+    if (IsCompilerWord(name))
+        return Quoted + " is reserved to the C and C++ compilers: a keyword, builtin or macro "
+                        "of GCC, Clang or MSVC";
     return std::nullopt;
 }
 

@@ -3,7 +3,6 @@
 #include "AssemblerNames.h"
 #include "CNames.h"
 #include "Ca65Names.h"
-#include "FileSystem.h"
 #include "FormatTable.h"
 
 namespace dblist {
@@ -14,17 +13,16 @@ bool TakesCNames(TOutputFormat format) {
     return FormatRow(format).Names != TNameRule::AssemblerLabel;
 }
 
-// The longest name a format takes; C sets none.
-std::size_t LongestName(TOutputFormat format) {
-    return TakesCNames(format) ? std::string::npos : LongestLabelName;
-}
-
 std::string Shortened(std::string_view name, std::size_t longest) {
     return std::string(name.substr(0, longest));
 }
 
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool IsAsciiLetterOrDigit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c);
 }
 
 } // namespace
@@ -41,20 +39,27 @@ std::optional<std::string> WhyNotDataName(TOutputFormat format, std::string_view
     return WhyNotPlainLabel(name);
 }
 
-std::string DataNameFromFileName(TOutputFormat format, std::string_view fileName) {
-    std::string Name;
-    for (const char c : fileName)
+std::size_t LongestDataName(TOutputFormat format) {
+    return TakesCNames(format) ? LongestCName : LongestLabelName;
+}
+
+std::string XxdName(std::string_view path) {
+    std::string Name = !path.empty() && IsAsciiDigit(path[0]) ? "__" : "";
+    for (const char c : path)
         Name += IsAsciiLetterOrDigit(c) ? c : '_';
-    if (Name.empty() || (Name[0] >= '0' && Name[0] <= '9'))
-        Name.insert(0, "_");
-    const std::size_t Longest = LongestName(format);
+    return Name.empty() ? "_" : Name;
+}
+
+std::string DataNameFromPath(TOutputFormat format, std::string_view path) {
+    const std::string Name = XxdName(path);
+    const std::size_t Longest = LongestDataName(format);
     const std::string Suffix = "_data", Prefix = "data_";
     for (const std::string& Candidate :
          {Shortened(Name, Longest), Shortened(Name, Longest - Suffix.size()) + Suffix})
         if (!WhyNotDataName(format, Candidate))
             return Candidate;
-    // Refused for how it begins (two underscores, in C): a plain word first
-    // makes it a name every format takes.
+    // Refused for how it begins (a compiler's __builtin_, in C): a plain word
+    // first makes it a name every format takes.
     return Prefix + Shortened(Name, Longest - Prefix.size());
 }
 
@@ -62,8 +67,7 @@ std::string DataNameFor(TOutputFormat format, const std::string& askedName,
                         const std::string& sourcePath, bool fromStandardInput) {
     if (!askedName.empty() || !FormatRow(format).DefinesSymbols)
         return askedName;
-    return fromStandardInput ? StandardInputDataName
-                             : DataNameFromFileName(format, ExtractFileName(sourcePath));
+    return fromStandardInput ? StandardInputDataName : DataNameFromPath(format, sourcePath);
 }
 
 } // namespace dblist

@@ -11,12 +11,12 @@
 # lost from a formatter's last line, a load past the bytes, DEL let into the
 # header, options read after "--", a wrong year in February, noon as AM)
 # were found from the seeds alone within 2 seconds (a byte misread by the
-# round trip's reader within 10); two cores run the five in about a minute
+# round trip's reader within 10); two cores run the six in about a minute
 # and a half, the build takes two or three. What the targets find
 # beside their seeds stays in build-fuzz/corpus/, so each run goes on from
 # where the last one stopped.
 
-FUZZ_TARGETS=(command_line date_time db_formatter line_formatter round_trip)
+FUZZ_TARGETS=(command_line date_time db_formatter line_formatter round_trip written_lines)
 
 # Runs one target for its time; says how many inputs it tried, or what
 # failed and where the input is.

@@ -1,5 +1,6 @@
-// A COFF object as MinGW's ld, lld-link and link.exe read it: one .rdata
-// section of data and length, its symbol table and string table after it.
+// A COFF object as MinGW's ld, lld-link and link.exe read it: one section
+// (.rdata, or the one asked for), its symbol table and string table after
+// it.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -29,9 +30,7 @@ class TSymbolTable {
             Out.Fixed(name, 8);
         } else {
             Out.U32(0);
-            Out.U32(4 + Strings.size());
-            Strings += name;
-            Strings += '\0';
+            Out.U32(AddString(name));
         }
         Out.U32(value);
         Out.U16(static_cast<std::uint16_t>(section));
@@ -39,6 +38,15 @@ class TSymbolTable {
         Out.U8(storageClass);
         Out.U8(auxiliaries);
         Count += 1 + auxiliaries;
+    }
+
+    // A name in the string table, which a section's name of more than 8
+    // bytes is read from as "/OFFSET".
+    std::uint32_t AddString(std::string_view name) {
+        const auto At = static_cast<std::uint32_t>(4 + Strings.size());
+        Strings += name;
+        Strings += '\0';
+        return At;
     }
 
     std::uint32_t Size() const { return Count; }
@@ -55,28 +63,28 @@ class TSymbolTable {
 
 } // namespace
 
-TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& content) {
+TObjectText CoffSectionText(const TObjectTarget& target, const TObjectSection& section) {
     const std::uint64_t DataAt = FileHeaderSize + SectionHeaderSize;
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
-    const std::uint64_t SectionSize = LengthAt + 4;
+    const std::uint64_t SectionSize = section.Size;
     const std::uint64_t SymbolsAt = DataAt + SectionSize;
     const std::string Prefix = target.Underscore ? "_" : "";
+    const std::string Name = section.Name.empty() ? ".rdata" : section.Name;
 
     TObjectBytes End(false, false);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
     TSymbolTable Symbols(End);
+    const std::string NameField =
+        Name.size() <= 8 ? Name : "/" + std::to_string(Symbols.AddString(Name));
     // The section's symbol and its length, as compilers write them.
-    Symbols.Add(".rdata", 0, 1, ClassStatic, 1);
+    Symbols.Add(Name, 0, 1, ClassStatic, 1);
     End.U32(SectionSize);
     End.Zeros(SymbolSize - 4);
     // i386: the object holds no code and no exception handlers, so that a
     // program linked /SAFESEH takes it.
     if (target.Machine == 0x014C)
         Symbols.Add("@feat.00", 1, AbsoluteSection, ClassStatic);
-    Symbols.Add(Prefix + content.Name, 0, 1, ClassExternal);
-    Symbols.Add(Prefix + content.Name + "_len", static_cast<std::uint32_t>(LengthAt), 1,
-                ClassExternal);
+    for (const TObjectSymbol& Symbol : section.Symbols)
+        Symbols.Add(Prefix + Symbol.Name, static_cast<std::uint32_t>(Symbol.Value),
+                    Symbol.Absolute ? AbsoluteSection : std::int16_t{1}, ClassExternal);
     Symbols.WriteStrings();
 
     TObjectBytes Out(false, false);
@@ -87,7 +95,7 @@ TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& co
     Out.U32(Symbols.Size());
     Out.U16(0); // optional header
     Out.U16(0); // characteristics
-    Out.Fixed(".rdata", 8);
+    Out.Fixed(NameField, 8);
     Out.U32(0); // virtual size
     Out.U32(0); // virtual address
     Out.U32(SectionSize);
@@ -96,7 +104,7 @@ TObjectText CoffObjectText(const TObjectTarget& target, const TObjectContent& co
     Out.U32(0); // line numbers
     Out.U16(0);
     Out.U16(0);
-    Out.U32(InitializedData | MemoryRead | AlignmentFlag(ObjectSectionAlignment(content)));
+    Out.U32(InitializedData | MemoryRead | AlignmentFlag(section.Alignment));
     return {Out.Take(), End.Take()};
 }
 

@@ -1,7 +1,6 @@
 // A relocatable ELF object, 32 or 64 bits, either byte order. The headers
-// and tables come first, then the section of data and length, so that the
-// source's bytes are streamed into the file's end and only the length
-// follows them.
+// and tables come first, then the section, so that its bytes are streamed
+// into the file's end.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
@@ -14,7 +13,8 @@ constexpr std::uint32_t SectionCount = SectionNames + 1;
 
 constexpr std::uint32_t ShtProgbits = 1, ShtSymtab = 2, ShtStrtab = 3;
 constexpr std::uint64_t ShfAlloc = 2;
-constexpr std::uint8_t StbGlobalSttObject = 0x11;
+constexpr std::uint8_t StbGlobalSttObject = 0x11, StbGlobalSttNotype = 0x10;
+constexpr std::uint16_t ShnAbs = 0xFFF1;
 
 struct TElfSizes {
     std::size_t Header, SectionHeader, Symbol, Word;
@@ -56,47 +56,48 @@ void WriteSectionHeader(TObjectBytes& out, const TSectionHeader& header) {
     out.Word(header.EntrySize);
 }
 
-void WriteSymbol(TObjectBytes& out, bool is64Bit, std::uint32_t name, std::uint64_t value,
-                 std::uint64_t size) {
+void WriteSymbol(TObjectBytes& out, bool is64Bit, std::uint32_t name, const TObjectSymbol& symbol) {
+    const std::uint8_t Info = symbol.IsObject ? StbGlobalSttObject : StbGlobalSttNotype;
+    const std::uint16_t Section = symbol.Absolute ? ShnAbs : std::uint16_t{DataSection};
     out.U32(name);
     if (is64Bit) {
-        out.U8(StbGlobalSttObject);
+        out.U8(Info);
         out.U8(0); // default visibility
-        out.U16(DataSection);
-        out.U64(value);
-        out.U64(size);
+        out.U16(Section);
+        out.U64(symbol.Value);
+        out.U64(symbol.Size);
     } else {
-        out.U32(value);
-        out.U32(size);
-        out.U8(StbGlobalSttObject);
+        out.U32(symbol.Value);
+        out.U32(symbol.Size);
+        out.U8(Info);
         out.U8(0);
-        out.U16(DataSection);
+        out.U16(Section);
     }
 }
 
 } // namespace
 
-TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& content) {
+TObjectText ElfSectionText(const TObjectTarget& target, const TObjectSection& section) {
     const TElfSizes& Sizes = target.Is64Bit ? Elf64 : Elf32;
     TStringTable Names, Symbols;
-    const std::uint32_t DataName = Names.Add(".rodata"), NoteName = Names.Add(".note.GNU-stack"),
-                        SymtabName = Names.Add(".symtab"), StrtabName = Names.Add(".strtab"),
-                        ShstrtabName = Names.Add(".shstrtab");
-    const std::uint32_t DataSymbol = Symbols.Add(content.Name),
-                        LengthSymbol = Symbols.Add(content.Name + "_len");
+    const std::uint32_t DataName = Names.Add(section.Name.empty() ? ".rodata" : section.Name),
+                        NoteName = Names.Add(".note.GNU-stack"), SymtabName = Names.Add(".symtab"),
+                        StrtabName = Names.Add(".strtab"), ShstrtabName = Names.Add(".shstrtab");
+    std::vector<std::uint32_t> SymbolNames;
+    for (const TObjectSymbol& Symbol : section.Symbols)
+        SymbolNames.push_back(Symbols.Add(Symbol.Name));
 
     // The layout: header, section headers, symbols, the two string tables,
-    // then the data at its alignment and the length 4-aligned after it.
+    // then the section at its alignment.
     const std::uint64_t SectionHeaders = Sizes.Header;
     const std::uint64_t SymbolsAt =
         TObjectBytes::AlignedUp(SectionHeaders + SectionCount * Sizes.SectionHeader, Sizes.Word);
-    const std::uint64_t SymbolsSize = 3 * Sizes.Symbol;
+    const std::uint64_t SymbolsSize = (1 + section.Symbols.size()) * Sizes.Symbol;
     const std::uint64_t SymbolNamesAt = SymbolsAt + SymbolsSize;
     const std::uint64_t SectionNamesAt = SymbolNamesAt + Symbols.Bytes().size();
-    const std::size_t SectionAlignment = ObjectSectionAlignment(content);
+    const std::size_t SectionAlignment = section.Alignment;
     const std::uint64_t DataAt =
         TObjectBytes::AlignedUp(SectionNamesAt + Names.Bytes().size(), SectionAlignment);
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
 
     TObjectBytes Out(target.BigEndian, target.Is64Bit);
     Out.Bytes("\x7F"
@@ -124,7 +125,7 @@ TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& con
                              .Type = ShtProgbits,
                              .Flags = ShfAlloc,
                              .Offset = DataAt,
-                             .Size = LengthAt + 4,
+                             .Size = section.Size,
                              .Alignment = SectionAlignment});
     // Without it the linker makes the program's stack executable.
     WriteSectionHeader(Out,
@@ -150,16 +151,12 @@ TObjectText ElfObjectText(const TObjectTarget& target, const TObjectContent& con
 
     Out.PadTo(Sizes.Word);
     Out.Zeros(Sizes.Symbol);
-    WriteSymbol(Out, target.Is64Bit, DataSymbol, 0, content.Size);
-    WriteSymbol(Out, target.Is64Bit, LengthSymbol, LengthAt, 4);
+    for (std::size_t At = 0; At < section.Symbols.size(); ++At)
+        WriteSymbol(Out, target.Is64Bit, SymbolNames[At], section.Symbols[At]);
     Out.Bytes(Symbols.Bytes());
     Out.Bytes(Names.Bytes());
     Out.PadTo(SectionAlignment);
-
-    TObjectBytes End(target.BigEndian, target.Is64Bit);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
-    return {Out.Take(), End.Take()};
+    return {Out.Take(), std::string()};
 }
 
 } // namespace dblist

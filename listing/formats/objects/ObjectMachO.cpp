@@ -1,9 +1,10 @@
 // A 64-bit Mach-O object: one segment with the section __TEXT,__const (where
-// Clang puts constant data) holding data and length, the platform it is
-// built for, and the symbol tables after the data.
+// Clang puts constant data) or the one asked for, the platform it is built
+// for, and the symbol tables after the section.
 #include "ObjectBytes.h"
 #include "ObjectText.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace dblist {
@@ -16,7 +17,8 @@ constexpr std::uint32_t CommandsSize =
 constexpr std::uint32_t LcSegment64 = 0x19, LcSymtab = 0x2, LcDysymtab = 0xB, LcBuildVersion = 0x32;
 // Each symbol may be dead-stripped apart, as Clang's objects allow.
 constexpr std::uint32_t SubsectionsViaSymbols = 0x2000;
-constexpr std::uint8_t SectionExternal = 0x0F; // N_SECT | N_EXT
+constexpr std::uint8_t SectionExternal = 0x0F, // N_SECT | N_EXT
+    AbsoluteExternal = 0x03;                   // N_ABS | N_EXT
 constexpr std::uint32_t PlatformMacOS = 1;
 
 // The oldest macOS each processor runs (x.y.z as xxxx.yy.zz): the linker
@@ -27,16 +29,27 @@ std::uint32_t OldestMacOS(const TObjectTarget& target) {
 
 } // namespace
 
-TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& content) {
-    const std::size_t Alignment = ObjectSectionAlignment(content);
+TObjectText MachOSectionText(const TObjectTarget& target, const TObjectSection& section) {
+    const std::size_t Alignment = section.Alignment;
     const std::uint64_t DataAt = TObjectBytes::AlignedUp(HeaderSize + CommandsSize, Alignment);
-    const std::uint64_t LengthAt = TObjectBytes::AlignedUp(content.Size, 4);
-    const std::uint64_t Size = LengthAt + 4;
+    const std::uint64_t Size = section.Size;
     const std::uint64_t SymbolsAt = TObjectBytes::AlignedUp(DataAt + Size, 8);
-    const std::string DataName = "_" + content.Name, LengthName = DataName + "_len";
-    std::string Strings = std::string(1, '\0') + DataName + '\0' + LengthName + '\0';
+    // "SEGMENT,section"; the command line refuses any other name.
+    const std::string Name = section.Name.empty() ? "__TEXT,__const" : section.Name;
+    const std::size_t Comma = Name.find(',');
+    // The defined externals sorted by name, as Clang writes them.
+    std::vector<TObjectSymbol> Sorted = section.Symbols;
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const TObjectSymbol& a, const TObjectSymbol& b) { return a.Name < b.Name; });
+    const auto Count = static_cast<std::uint32_t>(Sorted.size());
+    std::string Strings(1, '\0');
+    std::vector<std::uint32_t> NameAt;
+    for (const TObjectSymbol& Symbol : Sorted) {
+        NameAt.push_back(static_cast<std::uint32_t>(Strings.size()));
+        Strings += "_" + Symbol.Name + '\0';
+    }
     Strings.append(TObjectBytes::PaddingTo(Strings.size(), 8), '\0');
-    const std::uint64_t StringsAt = SymbolsAt + 2 * SymbolSize;
+    const std::uint64_t StringsAt = SymbolsAt + Count * SymbolSize;
 
     TObjectBytes Out(false, true);
     Out.U32(0xFEED'FACF);
@@ -59,8 +72,8 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     Out.U32(7);
     Out.U32(1); // sections
     Out.U32(0);
-    Out.Fixed("__const", 16);
-    Out.Fixed("__TEXT", 16);
+    Out.Fixed(Name.substr(Comma + 1), 16);
+    Out.Fixed(Name.substr(0, Comma), 16);
     Out.U64(0); // address
     Out.U64(Size);
     Out.U32(DataAt);
@@ -80,34 +93,30 @@ TObjectText MachOObjectText(const TObjectTarget& target, const TObjectContent& c
     Out.U32(LcSymtab);
     Out.U32(SymtabSize);
     Out.U32(SymbolsAt);
-    Out.U32(2);
+    Out.U32(Count);
     Out.U32(StringsAt);
     Out.U32(Strings.size());
 
-    // No local symbols, two defined externals (sorted by name), no
-    // undefined ones.
+    // No local symbols, the defined externals, no undefined ones.
     Out.U32(LcDysymtab);
     Out.U32(DysymtabSize);
     Out.U32(0);
     Out.U32(0);
     Out.U32(0);
-    Out.U32(2);
-    Out.U32(2);
+    Out.U32(Count);
+    Out.U32(Count);
     Out.U32(0);
     Out.Zeros(DysymtabSize - 32);
     Out.PadTo(Alignment);
 
     TObjectBytes End(false, true);
-    End.Zeros(LengthAt - content.Size);
-    End.U32(content.Size);
     End.Zeros(SymbolsAt - (DataAt + Size));
-    for (const auto& [Name, Value] :
-         {std::pair<std::uint32_t, std::uint64_t>{1, 0}, {2 + DataName.size(), LengthAt}}) {
-        End.U32(Name);
-        End.U8(SectionExternal);
-        End.U8(1); // the section
+    for (std::uint32_t At = 0; At < Count; ++At) {
+        End.U32(NameAt[At]);
+        End.U8(Sorted[At].Absolute ? AbsoluteExternal : SectionExternal);
+        End.U8(Sorted[At].Absolute ? 0 : 1); // the section
         End.U16(0);
-        End.U64(Value);
+        End.U64(Sorted[At].Value);
     }
     End.Bytes(Strings);
     return {Out.Take(), End.Take()};
