@@ -41,6 +41,9 @@ TEST_F(CliHeaderTest, WithoutTheDateTheTextIsTheSameAtAnyTime) {
         {"masm", ";;Source File: a.bin\r\n", "; C: extern"},
         {"gas", "/* Source File: a.bin */\n", "/* C: extern"},
         {"c", "/* Source File: a.bin */\n", "unsigned char "},
+        {"ca65", "; Source File: a.bin\n", ".export "},
+        // Its label, named from the path.
+        {"z80asm", "; Source File: a.bin\n", ""},
     };
     for (const auto& Case : Cases) {
         const std::string Format = Case.Format;

@@ -10,9 +10,9 @@ namespace dblist {
 
 TListingFormat Ca65ListingFormat(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
-    const std::string Start = "; Source File: " + ShownFileName(inputs.SourceName) +
-                              " Generate Date: " + inputs.DateTimeText + "\n.export " + Name +
-                              ", " + Name + "_len\n.segment \"RODATA\"\n" + Name + ":\n";
+    const std::string Start =
+        SemicolonHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) + ".export " + Name +
+        ", " + Name + "_len\n.segment \"RODATA\"\n" + Name + ":\n";
     const TByteForm Form = ReadByteForm(Ca65Lines.Byte);
     const TLineSpelling Spelling{
         Ca65Lines.LineStart, Ca65Lines.LineStart, Form.Prefix, Form.Suffix,

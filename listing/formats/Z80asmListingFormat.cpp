@@ -10,8 +10,8 @@ namespace dblist {
 
 TListingFormat Z80asmListingFormat(const TFormatInputs& inputs) {
     const std::string& Name = inputs.DataName;
-    const std::string Start = "; Source File: " + ShownFileName(inputs.SourceName) +
-                              " Generate Date: " + inputs.DateTimeText + "\n" + Name + ":\n";
+    const std::string Start =
+        SemicolonHeader(inputs.SourceName, inputs.DateTimeText, inputs.Header) + Name + ":\n";
     const TByteForm Form = ReadByteForm(Z80asmLines.Byte);
     const TLineSpelling Spelling{Z80asmLines.LineStart,
                                  Z80asmLines.LineStart,
