@@ -420,8 +420,10 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
                               SuggestedName(command) + "' would do");
-    // A format without lines writes no text, so no header.
-    if (command.Header != THeaderForm::Dated && Row.DefaultColumns == 0)
+    // A format without lines writes no text, so no header; -f lines's text
+    // around the lines is the user's.
+    if (command.Header != THeaderForm::Dated &&
+        (Row.DefaultColumns == 0 || Choice.Format == TOutputFormat::Lines))
         throw EUsageError(
             std::string(command.Header == THeaderForm::None ? "--no-header" : "--no-date") +
             " leaves out the header's date or the header; " + Format + " writes no header");

@@ -97,6 +97,8 @@ TEST_F(CliHeaderTest, RefusedWhereThereIsNoHeader) {
           File("a.o")},
          "--no-header leaves out the header's date or the header; -f object writes no header"},
         {{"-r", "--no-header", File("a.bin"), File("b.bin")}, "-r takes -f alone"},
+        {{"-f", "lines", "--no-date", File("a.bin"), File("a.s")},
+         "--no-date leaves out the header's date or the header; -f lines writes no header"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments);
