@@ -40,6 +40,10 @@ TEST_F(CliDepfileTest, WrittenOnceTheOutputIsComplete) {
          "out.d",
          "all: \\\n my\\ a\\#1.bin\n\n"
          "my\\ a\\#1.bin:\n"},
+        // -f lines, whose --before states the length before the bytes.
+        {{"-f", "lines", "--before", "n = {len}\\n", "-MD", "my a#1.bin", "lines.s"},
+         "lines.s.d",
+         "lines.s: \\\n my\\ a\\#1.bin\n\nmy\\ a\\#1.bin:\n"},
         {{"-r", "-MD", "out $1.inc", "back.bin"},
          "back.bin.d",
          "back.bin: \\\n out\\ $$1.inc\n\nout\\ $$1.inc:\n"},
@@ -64,8 +68,7 @@ TEST_F(CliDepfileTest, AFailedCommandKeepsTheOldOne) {
         // Names the rule cannot hold stop the command before it writes.
         {{"-MD", "a;b.bin", "out.inc"},
          "a;b.bin: Make reads ';' in a dependency file as the start of a recipe."},
-        {{"-MD", "it's.bin", "out.inc"},
-         "it's.bin: Ninja ends a name in a dependency file at '''"},
+        {{"-MD", "it's.bin", "out.inc"}, "it's.bin: Ninja ends a name in a dependency file at '''"},
         {{"-MF", "out.inc.d", "-MT", "a\\", "my a#1.bin", "out.inc"},
          "a\\: Make and Ninja read a backslash at the end of a name differently."},
         // A dependency file over what it names is refused, the output written.

@@ -507,6 +507,25 @@ TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
         {With({"--word", "16", "--pad"}),
          "--word writes the data as numbers in a module, C or an object; -f db lists bytes"},
         {With({"-f", "c", "--word", "8"}), "--word takes 16, 32 or 64 bits, not '8'"},
+        // The formats of byte forms write their lines and length alone.
+        {With({"-f", "ca65", "--zero"}),
+         "--zero lays out the data of the modules, C and objects; -f ca65 writes the bytes as "
+         ".byte lines"},
+        {With({"-f", "z80asm", "--wide-length"}),
+         "--wide-length lays out the data of the modules, C and objects; -f z80asm writes"},
+        {With({"-f", "lines", "--word", "16"}),
+         "--word lays out the data of the modules, C and objects; -f lines writes the bytes as "
+         "you spell them"},
+        {With({"-f", "lines", "--binary-names"}), "--binary-names lays out the data"},
+        {With({"-f", "ca65", "--section", "DATA"}),
+         "--section places the data of a module, of C or of an object; -f ca65 puts the data in "
+         "the RODATA segment"},
+        {With({"-f", "z80asm", "--section", "data"}),
+         "--section places the data of a module, of C or of an object; -f z80asm puts the data "
+         "where the source that includes it does"},
+        {With({"-f", "lines", "--section", "data"}),
+         "--section places the data of a module, of C or of an object; -f lines writes the lines "
+         "alone"},
         {With({"-f", "c", "--endian", "big"}), "--endian orders or pads words: give --word"},
         {With({"-f", "c", "--word", "32", "--endian", "middle"}),
          "--endian takes little or big, not 'middle'"},

@@ -22,6 +22,10 @@ constexpr TLineSpelling NamedBytes{"name DB ", "DB ", "0", "h", ",", "\r\n", "",
 constexpr TLineSpelling NamedNumbers{
     "name DQ ", "DQ ", "0", "h", ",", "\r\n", "", true, TLineDigits::Hex, 8, &NamedBytes};
 
+// A short end in decimal, after numbers of several bytes.
+constexpr TLineSpelling DecimalBytes{
+    "db ", "db ", "", "", ",", "\r\n", "", true, TLineDigits::Decimal};
+
 // The formats' own spellings, and two at the edges of the limits: the
 // shortest entry, and the longest pieces with a first line of any length.
 const TNamedSpelling Spellings[] = {
@@ -43,6 +47,8 @@ const TNamedSpelling Spellings[] = {
     {"gas words of 64 bits, big-endian",
      {"\t.quad ", "\t.quad ", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 8, nullptr, true}},
     {"c words of 64 bits", {"  ", ",\n  ", "0x", "", ", ", "", "\n", false, TLineDigits::Hex, 8}},
+    {"words of 32 bits, a decimal short end",
+     {"dd ", "dd ", "0x", "", ",", "\r\n", "", true, TLineDigits::Hex, 4, &DecimalBytes, true}},
     {"tightest", {"", "", "", ";", "", "", "|", false}},
     {"widest",
      {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
@@ -366,6 +372,12 @@ TEST(LineFormatter, RefusesColumnsAndSpellingsOutsideItsLimits) {
          7},
         {"single bytes in big-endian order",
          {"", "", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 1, nullptr, true},
+         8},
+        {"short hexadecimal words of 2 bytes",
+         {"", "", "$", "", ",", "\n", "", false, TLineDigits::ShortHex, 2},
+         8},
+        {"padded decimal words of 4 bytes, big-endian",
+         {"", "", "", "", ",", "\n", "", false, TLineDigits::PaddedDecimal, 4, nullptr, true},
          8},
         {"octal numbers of 8 bytes",
          {"", "", "0", "", ",", "\n", "", false, TLineDigits::Octal, 8, &NasmByteLines},
