@@ -89,7 +89,8 @@ void PrintInfo(const TCommandLine& command) {
            '\n');
     const std::string Symbol = DataNameFor(command.Format.Format, command.Name, command.Source,
                                            command.SourceIsStandardInput());
-    if (!Symbol.empty())
+    // -f lines names its data only where its text says {name}.
+    if (!Symbol.empty() && (command.Format.Format != TOutputFormat::Lines || NamesData(Spelling)))
         Answer("symbol: " + Symbol + '\n');
 }
 

@@ -256,6 +256,11 @@ TEST_F(CliTest, NamesAndSlices) {
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " +
              std::to_string(Header.size() + std::string("\r\npart:\r\npart_len EQU 0\r\n").size()) +
              "\nsymbol: part\n"},
+        // -f lines names its data only where its text says {name}.
+        {{"-s", "25", "-f", "lines", "-n", "part"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: 0\n"},
+        {{"-s", "25", "-f", "lines", "-n", "part", "--after", "{name}\\n"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: 5\nsymbol: part\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};

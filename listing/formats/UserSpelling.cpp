@@ -149,6 +149,11 @@ bool LengthBefore(const TUserSpelling& spelling) {
     return spelling.Before.find("{len}") != std::string::npos;
 }
 
+bool NamesData(const TUserSpelling& spelling) {
+    return spelling.Before.find("{name}") != std::string::npos ||
+           spelling.After.find("{name}") != std::string::npos;
+}
+
 std::optional<std::string> WhyNotReadable(const TUserSpelling& spelling) {
     if (spelling.LineEnd.empty() || spelling.LineEnd.back() != '\n')
         return std::string("reading lines back, --line-end must end with a line break");

@@ -49,6 +49,10 @@ std::optional<std::string> WhyNotUserSpelling(const TUserSpelling& spelling);
 // must be known before its bytes are read, and be the bytes listed.
 bool LengthBefore(const TUserSpelling& spelling);
 
+// Whether the text before or after the lines holds {name}, so that the
+// listing names its data.
+bool NamesData(const TUserSpelling& spelling);
+
 // Why a listing of the spelling cannot be read back (-r, --check): its
 // line end and the text before the lines must end with a line break, and
 // bytes of varying width need something between them. Nothing when it can.
