@@ -38,8 +38,8 @@ constexpr char UsageBeforeFormats[] =
     "\n";
 
 constexpr char UsageAfterFormats[] =
-    "                       nasm, masm, gas and object define NAME, NAME_end and\n"
-    "                       NAME_len; c, ca65 and z80asm NAME and NAME_len,\n"
+    "                       The modules and object define NAME, NAME_end, NAME_len,\n"
+    "                       and c NAME and NAME_len,\n"
     "                       which C reads as: extern const unsigned char NAME[];\n"
     "                                         extern const unsigned int NAME_len;\n"
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"

@@ -512,10 +512,10 @@ TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
         {With({"--word", "16", "--pad"}),
          "--word writes the data as numbers in a module, C or an object; -f db lists bytes"},
         {With({"-f", "c", "--word", "8"}), "--word takes 16, 32 or 64 bits, not '8'"},
-        // The formats of byte forms write their lines and length alone.
+        // The formats of byte forms write their lines, end and length alone.
         {With({"-f", "ca65", "--zero"}),
-         "--zero lays out the data of the modules, C and objects; -f ca65 writes the bytes as "
-         ".byte lines"},
+         "--zero lays out the data of the modules, C and objects; -f ca65 writes .byte "
+         "lines, their end"},
         {With({"-f", "z80asm", "--wide-length"}),
          "--wide-length lays out the data of the modules, C and objects; -f z80asm writes"},
         {With({"-f", "lines", "--word", "16"}),

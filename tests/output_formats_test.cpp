@@ -239,7 +239,7 @@ TEST(OutputFormats, GoldenTexts) {
 TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
     const TBytes Five = {0x00, 0x07, 0x0A, 0x64, 0xFF};
     const std::string Ca65Start = "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\n"
-                                  ".export logo, logo_len\n.segment \"RODATA\"\nlogo:\n";
+                                  ".export logo, logo_end, logo_len\n.segment \"RODATA\"\nlogo:\n";
     const std::string Z80asmStart =
         "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\nlogo:\n";
     const auto Lines = [](std::size_t columns, TUserSpelling spelling, std::string name = "logo") {
@@ -254,17 +254,17 @@ TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
         std::string Text;
     } Cases[] = {
         {"ca65", Choose(TOutputFormat::Ca65, 3, "logo"), Five,
-         Ca65Start + "\t.byte $00,$07,$0A\n\t.byte $64,$FF\nlogo_len = 5\n"},
-        {"ca65, empty: the label alone",
+         Ca65Start + "\t.byte $00,$07,$0A\n\t.byte $64,$FF\nlogo_end:\nlogo_len = 5\n"},
+        {"ca65, empty: the labels alone",
          Choose(TOutputFormat::Ca65, 3, "logo"),
          {},
-         Ca65Start + "logo_len = 0\n"},
+         Ca65Start + "logo_end:\nlogo_len = 0\n"},
         {"z80asm", Choose(TOutputFormat::Z80asm, 3, "logo"), Five,
-         Z80asmStart + "\tdefb 0x00,0x07,0x0A\n\tdefb 0x64,0xFF\nlogo_len: equ 5\n"},
-        {"z80asm, empty: the label alone",
+         Z80asmStart + "\tdefb 0x00,0x07,0x0A\n\tdefb 0x64,0xFF\nlogo_end:\nlogo_len: equ 5\n"},
+        {"z80asm, empty: the labels alone",
          Choose(TOutputFormat::Z80asm, 3, "logo"),
          {},
-         Z80asmStart + "logo_len: equ 0\n"},
+         Z80asmStart + "logo_end:\nlogo_len: equ 0\n"},
         {"lines, the defaults", Lines(4, {}), Five, ".byte 0x00,0x07,0x0a,0x64\n.byte 0xff\n"},
         {"lines, the defaults, empty: nothing", Lines(4, {}), {}, ""},
         {"lines, decimal, the name and length",

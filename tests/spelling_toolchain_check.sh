@@ -65,6 +65,12 @@ spell() { # size, listing, options...
 }
 
 # ca65: the named format, linked flat by ld65, and its labels' values.
+ends_after() { # ld65's label file, size: data_end is size past data
+  local start end
+  start=$(awk '$3 == ".data" { print $2 }' "$1")
+  end=$(awk '$3 == ".data_end" { print $2 }' "$1")
+  [ -n "$start" ] && [ -n "$end" ] && [ $((16#$end - 16#$start)) -eq "$2" ]
+}
 if have ca65 && have ld65; then
   for size in "${sizes[@]}"; do
     check "ca65 $size bytes" quiet log spell "$size" ca.s -f ca65
@@ -72,6 +78,7 @@ if have ca65 && have ld65; then
     check "ld65 links $size bytes" quiet log ld65 -t none -Ln ca.lbl -o ca.bin ca.o
     check "ca65 $size bytes exact" same_bytes ca.bin "src$size.bin"
     check "ca65 data_len is $size" grep -qx "al $(printf %06X "$size") .data_len" ca.lbl
+    check "ca65 data_end is $size past data" ends_after ca.lbl "$size"
   done
   check "ca65 at 256 columns" quiet log "$cli" -n data -f ca65 -c 256 src4099.bin wide.s
   check "ca65 reads 256 columns" quiet log ca65 wide.s -o wide.o
@@ -97,6 +104,8 @@ if have z80asm; then
       "$(tail -c 2 zn.bin | od -An -tu2 | tr -d ' ')" = "$size"
     check "-f z80asm labels data_len $size" \
       grep -qx "data_len:.equ \$$(printf %04x "$size")" labels
+    check "-f z80asm labels data_end $size" \
+      grep -qx "data_end:.equ \$$(printf %04x "$size")" labels
   done
 else
   skipped z80asm z80asm

@@ -123,10 +123,11 @@ class TUserLinesReader final : public TFormatReader {
     std::deque<std::pair<std::string, std::int64_t>> Held;
 };
 
-enum class TPhase { Before, Data, After };
+enum class TPhase { Before, Data, DataEnded, After };
 
-// A module of spelled lines: its text up to "NAME:", the lines, and the
-// length after them, "NAME_len = N" (ca65) or "NAME_len: equ N" (z80asm).
+// A module of spelled lines: its text up to "NAME:", the lines, "NAME_end:"
+// if given, and the length after them, "NAME_len = N" (ca65) or
+// "NAME_len: equ N" (z80asm).
 class TModuleLinesReader final : public TFormatReader {
   public:
     TModuleLinesReader(const TUserSpelling& spelling, TDecodedBytes& bytes)
@@ -147,6 +148,10 @@ class TModuleLinesReader final : public TFormatReader {
             Lines.Read(line, Bytes);
             return;
         }
+        if (Phase == TPhase::Data && LabelAlone(line) == Name + "_end") {
+            Phase = TPhase::DataEnded;
+            return;
+        }
         if (Phase == TPhase::After)
             Fault(At, "nothing after the length");
         const std::size_t Start = At;
@@ -159,7 +164,8 @@ class TModuleLinesReader final : public TFormatReader {
         if (Equals)
             ++Number;
         if (First.empty() || (!Equals && !SameWord(Word(line, Number), "equ")))
-            Fault(Start, "a data line or 'NAME_len = N'");
+            Fault(Start, Phase == TPhase::DataEnded ? "the length 'NAME_len = N' after 'NAME_end:'"
+                                                    : "a data line or 'NAME_len = N'");
         std::int64_t Length = 0;
         StatedNumber(line, Number, Length);
         Stated(First, Length, number, Start + 1);

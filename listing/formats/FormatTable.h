@@ -47,10 +47,10 @@ struct TFormatRow {
     // section of the format for target; nullptr where any such name will do.
     std::optional<std::string> (*WhyNotSection)(std::string_view section,
                                                 const std::string& target);
-    // Its text defines a named symbol and its length on its own, so it
-    // always names its data; unless WhyNoLayout says why not, also its end,
-    // and it takes a zero after it, objcopy's names beside them, words and
-    // a wide length.
+    // Its text defines a named symbol, its end (but in -f lines, whose text
+    // is the user's) and its length on its own, so it always names its
+    // data; unless WhyNoLayout says why not, it takes a zero after it,
+    // objcopy's names beside them, words and a wide length.
     bool DefinesSymbols;
     // Why a format that names its data takes none of --zero,
     // --binary-names, --word and --wide-length, said after "-f NAME "; empty

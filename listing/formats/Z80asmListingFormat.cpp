@@ -1,6 +1,6 @@
 // A source for z80asm: the data under a label where the including source
-// puts it (z80asm writes a flat binary, without sections), its length an
-// EQU after it.
+// puts it (z80asm writes a flat binary, without sections), its end's label
+// and its length, an EQU, after it.
 #include "FormatInputs.h"
 #include "LineListingFormat.h"
 #include "ListingHeader.h"
@@ -22,9 +22,11 @@ TListingFormat Z80asmListingFormat(const TFormatInputs& inputs) {
                                  "",
                                  Form.UpperCase,
                                  Form.Digits};
-    return LineListingFormat(
-        Start, Spelling, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
-        [Name](std::int64_t total) { return Name + "_len: equ " + std::to_string(total) + "\n"; });
+    return LineListingFormat(Start, Spelling, inputs.Choice.ColumnsOrDefault(), inputs.Writing,
+                             [Name](std::int64_t total) {
+                                 return Name + "_end:\n" + Name + "_len: equ " +
+                                        std::to_string(total) + "\n";
+                             });
 }
 
 } // namespace dblist
