@@ -16,10 +16,12 @@ class CliDepfileTest : public TScratchTest {
         WriteBytes(Path("input"), {'d', 'a', 't', 'a'});
     }
     TProcessResult Run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> Words{"-c", "cd \"$0\" && exec \"$@\" <input", PathText(Folder),
-                                       PathText(ProgramBeside("dblist-cli"))};
+        // The shell is this machine's; dblist-cli runs as every test runs it.
+        std::vector<std::string> Words{"-c", "cd \"$0\" && exec \"$@\" <input", PathText(Folder)};
+        const std::vector<std::string> Cli = ProgramCommand(ProgramBeside("dblist-cli"));
+        Words.insert(Words.end(), Cli.begin(), Cli.end());
         Words.insert(Words.end(), arguments.begin(), arguments.end());
-        return RunProgram("/bin/sh", Words, Folder, {"LC_ALL=C"});
+        return RunHostProgram("/bin/sh", Words, Folder, {"LC_ALL=C"});
     }
 };
 
@@ -64,8 +66,7 @@ TEST_F(CliDepfileTest, AFailedCommandKeepsTheOldOne) {
         // Names the rule cannot hold stop the command before it writes.
         {{"-MD", "a;b.bin", "out.inc"},
          "a;b.bin: Make reads ';' in a dependency file as the start of a recipe."},
-        {{"-MD", "it's.bin", "out.inc"},
-         "it's.bin: Ninja ends a name in a dependency file at '''"},
+        {{"-MD", "it's.bin", "out.inc"}, "it's.bin: Ninja ends a name in a dependency file at '''"},
         {{"-MF", "out.inc.d", "-MT", "a\\", "my a#1.bin", "out.inc"},
          "a\\: Make and Ninja read a backslash at the end of a name differently."},
         // A dependency file over what it names is refused, the output written.
