@@ -57,19 +57,35 @@ int WaitForExit(pid_t child) {
 
 } // namespace
 
+namespace {
+
+TProcessResult RunWords(std::vector<std::string> words, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& scratch,
+                        const std::vector<std::string>& variables) {
+    const auto OutPath = scratch / "process.out", ErrPath = scratch / "process.err";
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_t Child = 0;
+    if (const int Failure = Spawn(words, ChangedEnvironment(CurrentEnvironment(), variables),
+                                  OutPath, ErrPath, Child))
+        return {-1, "", "cannot start " + words[0] + ": " + std::strerror(Failure)};
+    const int ExitCode = WaitForExit(Child);
+    return {ExitCode, ReadText(OutPath), ReadText(ErrPath)};
+}
+
+} // namespace
+
 TProcessResult RunProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
                           const std::filesystem::path& scratch,
                           const std::vector<std::string>& variables) {
-    const auto OutPath = scratch / "process.out", ErrPath = scratch / "process.err";
-    std::vector<std::string> Words = ProgramCommand(program);
-    Words.insert(Words.end(), arguments.begin(), arguments.end());
-    pid_t Child = 0;
-    if (const int Failure = Spawn(Words, ChangedEnvironment(CurrentEnvironment(), variables),
-                                  OutPath, ErrPath, Child))
-        return {-1, "", "cannot start " + Words[0] + ": " + std::strerror(Failure)};
-    const int ExitCode = WaitForExit(Child);
-    return {ExitCode, ReadText(OutPath), ReadText(ErrPath)};
+    return RunWords(ProgramCommand(program), arguments, scratch, variables);
+}
+
+TProcessResult RunHostProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments,
+                              const std::filesystem::path& scratch,
+                              const std::vector<std::string>& variables) {
+    return RunWords({PathText(program)}, arguments, scratch, variables);
 }
 
 } // namespace dblist::test

@@ -28,4 +28,11 @@ TProcessResult RunProgram(const std::filesystem::path& program,
                           const std::filesystem::path& scratch,
                           const std::vector<std::string>& variables = {});
 
+// POSIX: runs one of this machine's own programs, such as /bin/sh, never
+// through the emulator.
+TProcessResult RunHostProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments,
+                              const std::filesystem::path& scratch,
+                              const std::vector<std::string>& variables = {});
+
 } // namespace dblist::test

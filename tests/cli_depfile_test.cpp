@@ -16,10 +16,12 @@ class CliDepfileTest : public TScratchTest {
         WriteBytes(Path("input"), {'d', 'a', 't', 'a'});
     }
     TProcessResult Run(const std::vector<std::string>& arguments) {
-        std::vector<std::string> Words{"-c", "cd \"$0\" && exec \"$@\" <input", PathText(Folder),
-                                       PathText(ProgramBeside("dblist-cli"))};
+        // The shell is this machine's; dblist-cli runs as every test runs it.
+        std::vector<std::string> Words{"-c", "cd \"$0\" && exec \"$@\" <input", PathText(Folder)};
+        const std::vector<std::string> Cli = ProgramCommand(ProgramBeside("dblist-cli"));
+        Words.insert(Words.end(), Cli.begin(), Cli.end());
         Words.insert(Words.end(), arguments.begin(), arguments.end());
-        return RunProgram("/bin/sh", Words, Folder, {"LC_ALL=C"});
+        return RunHostProgram("/bin/sh", Words, Folder, {"LC_ALL=C"});
     }
 };
 

@@ -126,12 +126,11 @@ TListingFormat CListingFormat(const TFormatInputs& inputs) {
     TLineSpelling Lines = Choice.Zero ? CLinesAndZero : CLines;
     Lines.EntryBytes = Choice.WordBytes;
     Lines.BigEndian = Choice.BigEndian;
-    TListingFormat Format = LineListingFormat(
-        Start(inputs), Lines, Choice.ColumnsOrDefault(), inputs.Writing,
-        [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice,
-                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
-        });
+    TListingFormat Format =
+        LineListingFormat(Start(inputs), Lines, Choice.ColumnsOrDefault(), inputs.Writing,
+                          [Symbols, Choice](std::int64_t total) {
+                              return End(Symbols, Choice, PaddedTotal(Choice, total));
+                          });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
     return Format;
 }

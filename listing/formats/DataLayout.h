@@ -63,6 +63,13 @@ inline std::uint64_t WordPadding(const TFormatChoice& choice, std::int64_t total
     return choice.Pad && Rest != 0 ? choice.WordBytes - Rest : 0;
 }
 
+// The bytes listed of total source bytes, padding included; the largest
+// total, which formats measure their end's room with, stays the largest.
+inline std::int64_t PaddedTotal(const TFormatChoice& choice, std::int64_t total) {
+    const auto Padding = static_cast<std::int64_t>(WordPadding(choice, total));
+    return total > INT64_MAX - Padding ? INT64_MAX : total + Padding;
+}
+
 // Why total bytes are no whole number of the choice's words, where it does
 // not pad them; nothing when they are.
 std::optional<std::string> WhySplitWords(const TFormatChoice& choice, std::int64_t total);

@@ -81,8 +81,7 @@ TListingFormat GasListingFormat(const TFormatInputs& inputs) {
     TListingFormat Format = LineListingFormat(
         Start(inputs), Choice.WordBytes > 1 ? GasWordLines(Choice) : GasLines,
         Choice.ColumnsOrDefault(), inputs.Writing, [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice,
-                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
+            return End(Symbols, Choice, PaddedTotal(Choice, total));
         });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
     return Format;

@@ -90,15 +90,14 @@ TListingFormat MasmListingFormat(const TFormatInputs& inputs) {
     Words.EntryBytes = Choice.WordBytes;
     Words.BigEndian = Choice.BigEndian;
     Words.Tail = nullptr;
-    TListingFormat Format = LineListingFormat(
-        Start(inputs, Symbols),
-        Choice.WordBytes > 1              ? Words
-        : ModuleLinesHoldNumbers(Columns) ? Numbers
-                                          : Bytes,
-        Columns, inputs.Writing, [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice,
-                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
-        });
+    TListingFormat Format =
+        LineListingFormat(Start(inputs, Symbols),
+                          Choice.WordBytes > 1              ? Words
+                          : ModuleLinesHoldNumbers(Columns) ? Numbers
+                                                            : Bytes,
+                          Columns, inputs.Writing, [Symbols, Choice](std::int64_t total) {
+                              return End(Symbols, Choice, PaddedTotal(Choice, total));
+                          });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
     return Format;
 }

@@ -135,12 +135,11 @@ TListingFormat NasmListingFormat(const TFormatInputs& inputs) {
     const TLineSpelling Lines = Choice.WordBytes > 1              ? NasmWordLines(Choice)
                                 : ModuleLinesHoldNumbers(Columns) ? NasmQuadLines
                                                                   : NasmByteLines;
-    TListingFormat Format = LineListingFormat(
-        Start(inputs, Symbols), Lines, Columns, inputs.Writing,
-        [Symbols, Choice](std::int64_t total) {
-            return End(Symbols, Choice,
-                       total + static_cast<std::int64_t>(WordPadding(Choice, total)));
-        });
+    TListingFormat Format =
+        LineListingFormat(Start(inputs, Symbols), Lines, Columns, inputs.Writing,
+                          [Symbols, Choice](std::int64_t total) {
+                              return End(Symbols, Choice, PaddedTotal(Choice, total));
+                          });
     RefuseSplitWords(Format, Choice, inputs.Total, inputs.SourceName);
     return Format;
 }

@@ -121,9 +121,7 @@ TListingFormat ObjectListingFormat(const TFormatInputs& inputs) {
         return Whole + Word;
     };
     Format.LinesRoom = [Word](std::size_t count) { return count + Word; };
-    Format.LinesSize = [Choice](std::int64_t total) {
-        return total + static_cast<std::int64_t>(WordPadding(Choice, total));
-    };
+    Format.LinesSize = [Choice](std::int64_t total) { return PaddedTotal(Choice, total); };
     Format.End = [Total, Source = inputs.SourceName,
                   End = std::make_shared<const std::string>(Text.End)](std::int64_t total) {
         if (total != Total)
