@@ -9,6 +9,7 @@
 #include "Table.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace dblist {
 namespace {
@@ -44,7 +45,8 @@ constexpr char UsageAfterFormats[] =
     "  -n, --name NAME      name the data; in db 'NAME DB ...' begins the first\n"
     "                       line and 'NAME_len EQU <bytes>' follows the last; the\n"
     "                       other formats take xxd -i's name for SOURCE as typed\n"
-    "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64)\n"
+    "  -c, --columns N      bytes to a line, 1 to 256 (db 10, c 12, modules 64,\n"
+    "                       ca65, z80asm and lines 16)\n"
     "      --align N        align the data to N bytes, a power of two up to 8192\n"
     "                       (modules and object 16; c only when asked)\n"
     "      --const          c: make the array and its length const\n"
@@ -53,6 +55,16 @@ constexpr char UsageAfterFormats[] =
     "      --target TARGET  object: the machine, as GCC and Clang name it, such as\n"
     "                       x86_64-linux-gnu, arm-linux-gnueabihf, x86_64-w64-mingw32\n"
     "                       or aarch64-apple-darwin (the default: this host's)\n"
+    "      --line-start TEXT, --byte FORM, --separator TEXT, --line-end TEXT\n"
+    "                       lines: what begins a line ('.byte '), each byte as\n"
+    "                       printf writes it ('0x%02x'; %02X, %d, %u, %03o, %X,\n"
+    "                       %x or %o, such as '$%02X' or '%03Xh'), what goes\n"
+    "                       between bytes (','), what ends a line ('\\n')\n"
+    "      --before TEXT, --after TEXT\n"
+    "                       lines: the text before and after the lines; {name}\n"
+    "                       is the data's name, {len} its length (in --before,\n"
+    "                       of a file, not of standard input).\n"
+    "                       Each TEXT takes \\n, \\r, \\t and \\\\\n"
     "      --no-date        leave the date out of the header, so that the same\n"
     "                       source gives the same text\n"
     "      --no-header      leave the header out\n"
@@ -85,6 +97,10 @@ constexpr char UsageAfterFormats[] =
     "A module:      dblist-cli -f nasm logo.bin logo.asm; nasm -f elf64 logo.asm\n"
     "C or C++:      dblist-cli -f c logo.bin logo.c   (logo_bin, logo_bin_len)\n"
     "An object:     dblist-cli -f object logo.bin logo.o; cc main.c logo.o\n"
+    "ca65:          dblist-cli -f ca65 logo.bin logo.s   (logo_bin, logo_bin_len)\n"
+    "z80asm:        dblist-cli -f z80asm logo.bin logo.z80\n"
+    "xa, any other: dblist-cli -f lines --line-start '\\t.byt ' --byte '$%02X' \\\n"
+    "                   --before '{name}\\n' --after '{name}_len = {len}\\n' a.bin\n"
     "make:          logo.inc: logo.bin ; dblist-cli -n logo $< $@\n"
     "CMake:         find_package(dblist) and\n"
     "               dblist_add_listing(logo.inc SOURCE logo.bin NAME logo\n"
@@ -148,6 +164,12 @@ enum class TValueOption {
     Columns,
     Align,
     Target,
+    LineStart,
+    Byte,
+    Separator,
+    LineEnd,
+    Before,
+    After,
     Depfile,
     DepfileTarget,
     Table,
@@ -171,6 +193,12 @@ TValueOption ValueOption(const std::string& name) {
         {"-c", "--columns", TValueOption::Columns},
         {nullptr, "--align", TValueOption::Align},
         {nullptr, "--target", TValueOption::Target},
+        {nullptr, "--line-start", TValueOption::LineStart},
+        {nullptr, "--byte", TValueOption::Byte},
+        {nullptr, "--separator", TValueOption::Separator},
+        {nullptr, "--line-end", TValueOption::LineEnd},
+        {nullptr, "--before", TValueOption::Before},
+        {nullptr, "--after", TValueOption::After},
         {"-MF", "--depfile", TValueOption::Depfile},
         {"-MT", "--depfile-target", TValueOption::DepfileTarget},
         {nullptr, "--table", TValueOption::Table},
@@ -187,9 +215,10 @@ TValueOption ValueOption(const std::string& name) {
     return TValueOption::None;
 }
 
-// The names each was given under, for messages about them.
+// The names each was given under, for messages about them, and the first
+// option that spells -f lines.
 struct TOptionNames {
-    std::string Name = "-n", Columns = "-c", Align = "--align";
+    std::string Name = "-n", Columns = "-c", Align = "--align", Spelling;
     // The first of -MD, -MF and -MT given, empty for none.
     std::string Depfile;
     // -MD was given.
@@ -197,6 +226,47 @@ struct TOptionNames {
     // --endian was given, little or big.
     bool Endian = false;
 };
+
+// C's escapes \n, \r, \t and \\ in an option's text resolved.
+std::string Unescaped(const std::string& option, const std::string& text) {
+    std::string Text;
+    for (std::size_t At = 0; At < text.size(); ++At) {
+        if (text[At] != '\\') {
+            Text += text[At];
+            continue;
+        }
+        const char Next = At + 1 < text.size() ? text[At + 1] : '\0';
+        const char* const Escapes = "nrt\\";
+        const char* const Meant = "\n\r\t\\";
+        const char* const Found = Next != '\0' ? std::strchr(Escapes, Next) : nullptr;
+        if (Found == nullptr)
+            throw EUsageError(option + ": '\\" + std::string(Next != '\0' ? 1 : 0, Next) +
+                              "' is no escape; \\n, \\r, \\t and \\\\ are");
+        Text += Meant[Found - Escapes];
+        ++At;
+    }
+    return Text;
+}
+
+// The spelling's text an option sets.
+std::string* SpellingText(TUserSpelling& spelling, TValueOption option) {
+    switch (option) {
+    case TValueOption::LineStart:
+        return &spelling.LineStart;
+    case TValueOption::Byte:
+        return &spelling.Byte;
+    case TValueOption::Separator:
+        return &spelling.Separator;
+    case TValueOption::LineEnd:
+        return &spelling.LineEnd;
+    case TValueOption::Before:
+        return &spelling.Before;
+    case TValueOption::After:
+        return &spelling.After;
+    default:
+        return nullptr;
+    }
+}
 
 void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption option,
                     const std::string& name, const std::string& value) {
@@ -241,6 +311,16 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
         if (value.empty())
             throw EUsageError(name + ": the target is empty");
         command.Target = value;
+        break;
+    case TValueOption::LineStart:
+    case TValueOption::Byte:
+    case TValueOption::Separator:
+    case TValueOption::LineEnd:
+    case TValueOption::Before:
+    case TValueOption::After:
+        *SpellingText(command.Spelling, option) = Unescaped(name, value);
+        if (names.Spelling.empty())
+            names.Spelling = name;
         break;
     case TValueOption::Depfile:
     case TValueOption::DepfileTarget:
@@ -288,6 +368,25 @@ void SetValueOption(TCommandLine& command, TOptionNames& names, TValueOption opt
     }
 }
 
+// The spelling options only where -f lines takes them, and a spelling it
+// can write (and, to read a listing, read).
+void CheckSpelling(const TCommandLine& command, const TOptionNames& names, bool reading) {
+    const TOutputFormat Format = command.Format.Format;
+    if (!names.Spelling.empty() && Format != TOutputFormat::Lines)
+        throw EUsageError(names.Spelling + " spells the lines of -f lines; -f " +
+                          std::string(FormatName(Format)) + " has its own");
+    if (Format != TOutputFormat::Lines)
+        return;
+    if (const std::optional<std::string> Why = WhyNotUserSpelling(command.Spelling))
+        throw EUsageError(*Why);
+    if (LengthBefore(command.Spelling) && command.SourceIsStandardInput() && !reading)
+        throw EUsageError("--before's {len} needs the source's size before its bytes: give a "
+                          "file, not standard input");
+    if (reading)
+        if (const std::optional<std::string> Why = WhyNotReadable(command.Spelling))
+            throw EUsageError(*Why);
+}
+
 // What the format's row makes of the other options: a target only where
 // the format takes one, and one it knows; lines only where it writes them;
 // a file where it needs the source's size before reading; a name its
@@ -321,8 +420,10 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why = WhyNotDataName(Choice.Format, command.Name))
             throw EUsageError(names.Name + ": " + *Why + "; a name such as '" +
                               SuggestedName(command) + "' would do");
-    // A format without lines writes no text, so no header.
-    if (command.Header != THeaderForm::Dated && Row.DefaultColumns == 0)
+    // A format without lines writes no text, so no header; -f lines's text
+    // around the lines is the user's.
+    if (command.Header != THeaderForm::Dated &&
+        (Row.DefaultColumns == 0 || Choice.Format == TOutputFormat::Lines))
         throw EUsageError(
             std::string(command.Header == THeaderForm::None ? "--no-header" : "--no-date") +
             " leaves out the header's date or the header; " + Format + " writes no header");
@@ -330,9 +431,10 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         throw EUsageError(names.Align + " aligns the data of a module or of C; " + Format + " " +
                           std::string(Row.WhyNoAlignment));
     if (Choice.Const && !Row.TakesConst)
-        throw EUsageError(
-            "--const makes a C array const; " + Format +
-            (Row.DefinesSymbols ? " puts its data in read-only memory" : " writes no C"));
+        throw EUsageError("--const makes a C array const; " + Format +
+                          (Row.DefinesSymbols && Row.WhyNoAlignment.empty()
+                               ? " puts its data in read-only memory"
+                               : " writes no C"));
     if (Choice.Strings && !Row.TakesStrings)
         throw EUsageError("--strings writes C's data as string literals; " + Format +
                           " writes no C");
@@ -343,6 +445,14 @@ void CheckFormatOptions(const TCommandLine& command, const TOptionNames& names) 
         if (const std::optional<std::string> Why =
                 Row.WhyNotSection(Choice.Section, command.Target))
             throw EUsageError("--section: " + *Why);
+    if ((Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 || Choice.WideLength) &&
+        Row.DefinesSymbols && !Row.WhyNoLayout.empty())
+        throw EUsageError(std::string(Choice.Zero          ? "--zero"
+                                      : Choice.BinaryNames ? "--binary-names"
+                                      : Choice.WideLength  ? "--wide-length"
+                                                           : "--word") +
+                          " lays out the data of the modules, C and objects; " + Format + " " +
+                          std::string(Row.WhyNoLayout));
     if (Choice.Zero && !Row.DefinesSymbols)
         throw EUsageError("--zero puts a zero after the data a module, C or an object names; " +
                           Format + " lists the bytes alone");
@@ -390,7 +500,8 @@ TCommandLine RevertCommand(TCommandLine command, const std::vector<std::string>&
         !Choice.Section.empty() || Choice.Zero || Choice.BinaryNames || Choice.WordBytes > 1 ||
         Choice.Pad || Choice.WideLength || !command.Name.empty() || !command.Target.empty() ||
         command.Offset != 0 || command.Length || command.Header != THeaderForm::Dated)
-        throw EUsageError("-r takes -f alone: the listing's text says the rest");
+        throw EUsageError("-r takes -f alone (and the spelling of -f lines): the listing's text "
+                          "says the rest");
     if (!FormatRow(Choice.Format).ReadBack)
         throw EUsageError("-r reads text; objcopy -O binary -j .rodata gives an object's data");
     command.Source = files[0];
@@ -567,6 +678,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (!Command.TableName.empty()) {
         Command.Action = TCommandLine::TAction::Table;
         CheckTableCommand(Command, Files);
+        CheckSpelling(Command, Names, false);
         ResolveDepfile(Command, Names, Command.Output);
         if (sourceDateEpoch && !sourceDateEpoch->empty())
             Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);
@@ -589,6 +701,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         if (File.empty())
             throw EUsageError(&File == &Files[0] ? "the source file name is empty"
                                                  : "the listing file name is empty");
+    const bool Reading = Command.Action == TCommandLine::TAction::Revert ||
+                         Command.Action == TCommandLine::TAction::Check;
     if (Command.Action == TCommandLine::TAction::Revert)
         Command = RevertCommand(Command, Files);
     else {
@@ -601,6 +715,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         }
         CheckFormatOptions(Command, Names);
     }
+    CheckSpelling(Command, Names, Reading);
     ResolveDepfile(Command, Names, Command.Listing);
     if (sourceDateEpoch && !sourceDateEpoch->empty())
         Command.SourceDateEpoch = ParseEpoch(*sourceDateEpoch);

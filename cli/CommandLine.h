@@ -3,6 +3,7 @@
 
 #include "ListingHeader.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,8 @@ struct TCommandLine {
     std::optional<std::int64_t> SourceDateEpoch;
     // -f, -c, --align and --const: what is written, and how.
     TFormatChoice Format;
+    // --line-start, --byte ...: the spelling of -f lines.
+    TUserSpelling Spelling;
     // --target: the machine of an object; empty for the host's.
     std::string Target;
     // -n: the symbol that names the data; empty for none, or for the one a

@@ -35,7 +35,8 @@ void RevertListing(const TCommandLine& command) {
             command.FormatGiven ? std::optional(command.Format.Format) : std::nullopt,
             [&Bytes](std::span<const std::uint8_t> bytes) {
                 Bytes.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            });
+            },
+            command.Spelling);
     });
     Listing->Close();
     Bytes.Close();

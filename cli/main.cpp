@@ -48,6 +48,7 @@ void Answer(std::string_view text) {
 TListingOptions ListingOptions(const TCommandLine& command) {
     TListingOptions Options;
     Options.Format = command.Format;
+    Options.Spelling = command.Spelling;
     Options.Target = command.Target;
     Options.Name = command.Name;
     Options.Header = command.Header;
@@ -78,13 +79,18 @@ void PrintInfo(const TCommandLine& command) {
     const std::int64_t Size = ListedSize(command.Source, ListingOptions(command));
     Answer("name: " + ShownFileName(Name) + "\nsize: " + std::to_string(Size) +
            "\nestimate: " + std::to_string(EstimateListingSize(Size)) + '\n');
-    Answer("listing: " +
+    // Bytes of varying width make a listing of at most the size given.
+    const TUserSpelling& Spelling = command.Spelling;
+    const bool Varies = command.Format.Format == TOutputFormat::Lines &&
+                        !DigitsOfOneWidth(ReadByteForm(Spelling.Byte).Digits);
+    Answer("listing: " + std::string(Varies ? "at most " : "") +
            std::to_string(WrittenListingSize(command.Source, Size, ListingEnvironment(command),
                                              ListingOptions(command))) +
            '\n');
     const std::string Symbol = DataNameFor(command.Format.Format, command.Name, command.Source,
                                            command.SourceIsStandardInput());
-    if (!Symbol.empty())
+    // -f lines names its data only where its text says {name}.
+    if (!Symbol.empty() && (command.Format.Format != TOutputFormat::Lines || NamesData(Spelling)))
         Answer("symbol: " + Symbol + '\n');
 }
 

@@ -14,9 +14,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/dblistTargets.cmake")
 # (relative paths: SOURCE from the current source folder, <listing> in the
 # current binary folder, whose folders it creates). FORMAT, NAME, COLUMNS,
 # ALIGN, CONST, STRINGS, OFFSET, LENGTH and TARGET are dblist-cli's --format
-# (db, nasm, masm, gas, c or object), --name, --columns, --align, --const,
-# --strings, --offset, --length and --target (without NAME, the name the
-# file's name gives, whatever the folders); a module (nasm, masm, gas), a C file or
+# (db, nasm, masm, gas, c, object, ca65, z80asm, or lines in its default
+# spelling), --name, --columns, --align, --const, --strings, --offset,
+# --length and --target (without NAME, the name the file's name gives,
+# whatever the folders); a module (nasm, masm, gas), a C file or
 # an object is a source of its own, to add to a target like any other. For
 # FORMAT object, TARGET defaults to the machine the C (else the C++)
 # compiler builds for, as dblist_add_object() finds it. The options are

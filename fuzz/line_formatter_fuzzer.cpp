@@ -17,6 +17,7 @@
 #include "GuardedText.h"
 #include "LineFormatter.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,8 +42,8 @@ struct TSpellingText {
         return {FirstLineStart, LineStart, EntryPrefix, EntrySuffix, Separator,          LineEnd,
                 TextEnd,        UpperCase, Digits,      EntryBytes,  TailSpelling.get(), BigEndian};
     }
-    // The digits of an entry.
-    std::size_t EntryDigits() const { return Digits == TLineDigits::Octal ? 3 : 2 * EntryBytes; }
+    // The digits of an entry, of its widest where they vary.
+    std::size_t EntryDigits() const { return MostDigits(Digits) * EntryBytes; }
 };
 
 TSpellingText TextOf(const TLineSpelling& spelling) {
@@ -74,7 +75,10 @@ TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
     TSpellingText Own;
     const std::uint8_t Kind = input.Byte();
     Own.UpperCase = (Kind & 1) != 0;
-    Own.Digits = (Kind & 2) != 0 ? TLineDigits::Octal : TLineDigits::Hex;
+    constexpr TLineDigits Kinds[] = {TLineDigits::Hex,           TLineDigits::Octal,
+                                     TLineDigits::PaddedDecimal, TLineDigits::ShortHex,
+                                     TLineDigits::ShortOctal,    TLineDigits::Decimal};
+    Own.Digits = Kinds[input.Byte() % std::size(Kinds)];
     // Numbers of 2, 4 or 8 bytes in either order, their short end bytes or
     // padded.
     if ((Kind & 4) != 0) {
@@ -93,10 +97,9 @@ TSpellingText ReadSpelling(TFuzzInput& input, std::uint8_t choice) {
 
 bool WithinLimits(const TSpellingText& spelling, std::size_t columns) {
     const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
-    const std::size_t Digits = spelling.Digits == TLineDigits::Octal ? 3 : 2;
-    return spelling.LineStart.size() <= 16 && spelling.LineEnd.size() <= 16 && Affixes > 0 &&
-           Affixes + Digits + spelling.Separator.size() <= 16 &&
-           !(spelling.EntryBytes > 1 && spelling.Digits == TLineDigits::Octal) &&
+    return spelling.LineStart.size() <= 16 && spelling.LineEnd.size() <= 16 &&
+           Affixes + MostDigits(spelling.Digits) + spelling.Separator.size() <= 16 &&
+           !(spelling.EntryBytes > 1 && spelling.Digits != TLineDigits::Hex) &&
            columns % spelling.EntryBytes == 0;
 }
 
@@ -106,6 +109,10 @@ char EntryDigit(const TSpellingText& spelling, const std::uint8_t* byte, std::si
     const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     if (spelling.Digits == TLineDigits::Octal)
         return static_cast<char>('0' + (*byte >> (6 - 3 * place) & 7));
+    if (spelling.Digits == TLineDigits::PaddedDecimal)
+        return static_cast<char>('0' + (place == 0   ? *byte / 100
+                                        : place == 1 ? *byte / 10 % 10
+                                                     : *byte % 10));
     // A little-endian number: its last byte's high digit first; a
     // big-endian one its first byte's.
     const std::uint8_t Byte =
@@ -179,9 +186,30 @@ std::string ReferenceLinesText(const TSpellingText& spelling, std::size_t column
     return Text;
 }
 
+// Digits that vary in width, entry by entry as printf writes them.
+std::string VaryingLinesText(const TSpellingText& spelling, std::size_t columns,
+                             std::span<const std::uint8_t> bytes) {
+    const char* const Form = spelling.Digits == TLineDigits::Decimal      ? "%u"
+                             : spelling.Digits == TLineDigits::ShortOctal ? "%o"
+                             : spelling.UpperCase                         ? "%X"
+                                                                          : "%x";
+    std::string Text;
+    for (std::size_t At = 0; At < bytes.size(); ++At) {
+        if (At % columns == 0)
+            Text += At == 0 ? spelling.FirstLineStart : spelling.LineStart;
+        char Digits[4];
+        std::snprintf(Digits, sizeof Digits, Form, unsigned{bytes[At]});
+        Text += spelling.EntryPrefix + Digits + spelling.EntrySuffix;
+        Text += (At + 1) % columns == 0 || At + 1 == bytes.size() ? spelling.LineEnd
+                                                                  : spelling.Separator;
+    }
+    return Text;
+}
+
 std::string ReferenceText(const TSpellingText& spelling, std::size_t columns,
                           std::span<const std::uint8_t> bytes) {
-    return ReferenceLinesText(spelling, columns, bytes, true) +
+    return (DigitsOfOneWidth(spelling.Digits) ? ReferenceLinesText(spelling, columns, bytes, true)
+                                              : VaryingLinesText(spelling, columns, bytes)) +
            (bytes.empty() ? std::string() : spelling.TextEnd);
 }
 
@@ -237,7 +265,7 @@ std::string FormatBlocks(const TLineFormatter& formatter, const TSpellingText& s
                                 std::to_string(Number) + " of " + std::to_string(Block.size()) +
                                 " bytes, " + std::to_string(formatter.Columns()) + " columns";
         Out.CheckGuards(Who);
-        if (Length != Size)
+        if (formatter.SizesAreExact() ? Length != Size : Length > Size)
             Fail(Who + " wrote " + std::to_string(Length) + " characters, announced " +
                  std::to_string(Size));
         Text += Out.Text(Length);
@@ -279,7 +307,7 @@ const std::vector<TLineFormatter>& EveryKernelOnce(const TSpellingText& spelling
     static std::map<std::string, std::vector<TLineFormatter>> Made;
     constexpr std::size_t MostKept = 1024;
     std::string Key = std::to_string(columns) + (spelling.UpperCase ? "U" : "L") +
-                      (spelling.Digits == TLineDigits::Octal ? "O" : "H") +
+                      std::to_string(static_cast<int>(spelling.Digits)) +
                       std::to_string(spelling.EntryBytes) + (spelling.BigEndian ? "B" : "L") +
                       (spelling.Tail != nullptr ? "T" : "P");
     for (const std::string* Piece :
@@ -318,7 +346,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string Expected = ReferenceText(Spelling, Columns, Bytes);
     for (const TLineFormatter& Formatter : Formatters) {
         const auto Count = static_cast<std::int64_t>(Bytes.size());
-        if (Formatter.TextSize(Count) != static_cast<std::int64_t>(Expected.size()))
+        if (Formatter.SizesAreExact()
+                ? Formatter.TextSize(Count) != static_cast<std::int64_t>(Expected.size())
+                : Formatter.TextSize(Count) < static_cast<std::int64_t>(Expected.size()))
             Fail(std::string(Formatter.KernelName()) + " announces a text of " +
                  std::to_string(Formatter.TextSize(Count)) + " characters, not " +
                  std::to_string(Expected.size()));

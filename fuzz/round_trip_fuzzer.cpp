@@ -79,21 +79,40 @@ class TOneSource final : public TFileSystem {
     std::span<const std::uint8_t> Bytes;
 };
 
-std::vector<std::uint8_t> Decoded(const std::string& text, std::optional<TOutputFormat> format) {
+std::vector<std::uint8_t> Decoded(const std::string& text, std::optional<TOutputFormat> format,
+                                  const TUserSpelling& spelling = {}) {
     TMemoryInput Listing({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     std::vector<std::uint8_t> Bytes;
-    DecodeListing(Listing, "listing", format, [&Bytes](std::span<const std::uint8_t> piece) {
-        Bytes.insert(Bytes.end(), piece.begin(), piece.end());
-    });
+    DecodeListing(
+        Listing, "listing", format,
+        [&Bytes](std::span<const std::uint8_t> piece) {
+            Bytes.insert(Bytes.end(), piece.begin(), piece.end());
+        },
+        spelling);
     return Bytes;
 }
+
+// Spellings of -f lines that read back: every kind of digits, with and
+// without affixes and separators, and text before and after the lines.
+const TUserSpelling ReadableSpellings[] = {
+    {},
+    {"\t.byt ", "%d", ",", "\n", "{name}\n", "{name}_len = {len}\n"},
+    {"", "$%X", "", "\r\n", "", "\n; {len}"},
+    {"db ", "%03o", "", "\n", "a\n\nb\n", ""},
+    {" ", "%04Xh", ", ", ";\n", "", "end"},
+    {"", "%o", "|", "\n", "", ""},
+    {"DATA ", "%03u", " ", "\n", "{name}:\n", "\n"},
+};
 
 // Any text is read or refused.
 void ReadAnyText(std::span<const std::uint8_t> text, std::uint8_t format) {
     const std::string Text(reinterpret_cast<const char*>(text.data()), text.size());
     try {
-        const int Which = format % 6;
-        Decoded(Text, Which == 5 ? std::nullopt : std::optional(static_cast<TOutputFormat>(Which)));
+        const auto Formats = static_cast<int>(FormatRows().size());
+        const int Which = format % (Formats + 1);
+        Decoded(Text,
+                Which == Formats ? std::nullopt : std::optional(static_cast<TOutputFormat>(Which)),
+                ReadableSpellings[format % std::size(ReadableSpellings)]);
     } catch (const EInOutError&) {
     }
 }
@@ -117,6 +136,8 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
         Choice.Alignment = std::size_t{1} << (Power % 14);
     if ((Flags & 1) != 0)
         Options.Name = "data";
+    if (Choice.Format == TOutputFormat::Lines)
+        Options.Spelling = ReadableSpellings[Power % std::size(ReadableSpellings)];
     // The header dated, without its date, or left out.
     Options.Header = static_cast<THeaderForm>((Flags >> 4) % 3);
     if (Row.WhyLinesTooLong != nullptr &&
@@ -134,9 +155,11 @@ void RoundTrip(TFuzzInput& input, std::uint8_t formatByte) {
                              std::to_string(Columns) + " options " + std::to_string(Flags) +
                              " of " + std::to_string(Bytes.size()) + " bytes";
     try {
-        if (Decoded(Listing.Text, Choice.Format) != Expected)
+        if (Decoded(Listing.Text, Choice.Format, Options.Spelling) != Expected)
             Fail(What + ": read back in its format to other bytes");
-        if (Decoded(Listing.Text, std::nullopt) != Expected)
+        // Only -f lines' own spelling is told from its text.
+        if ((Choice.Format != TOutputFormat::Lines || Options.Spelling == TUserSpelling()) &&
+            Decoded(Listing.Text, std::nullopt) != Expected)
             Fail(What + ": read back in the format its text shows to other bytes");
     } catch (const EInOutError& Error) {
         Fail(What + ": refused, " + Error.FileName() + ": " + Error.what());

@@ -41,9 +41,23 @@ inline std::string ReferenceLines(const TLineSpelling& spelling, std::size_t col
             Text += At == 0 && place == TBlockPlace::First ? spelling.FirstLineStart
                                                            : spelling.LineStart;
         Text += spelling.EntryPrefix;
-        if (spelling.Digits == TLineDigits::Octal) {
+        if (spelling.Digits != TLineDigits::Hex) {
+            const auto Form = [&spelling] {
+                switch (spelling.Digits) {
+                case TLineDigits::Octal:
+                    return "%03o";
+                case TLineDigits::PaddedDecimal:
+                    return "%03u";
+                case TLineDigits::ShortHex:
+                    return spelling.UpperCase ? "%X" : "%x";
+                case TLineDigits::ShortOctal:
+                    return "%o";
+                default:
+                    return "%u";
+                }
+            };
             char Digits[4];
-            std::snprintf(Digits, sizeof Digits, "%03o", unsigned{bytes[At]});
+            std::snprintf(Digits, sizeof Digits, Form(), unsigned{bytes[At]});
             Text += Digits;
         } else {
             std::uint64_t Number = 0;

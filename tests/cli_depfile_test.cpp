@@ -42,6 +42,10 @@ TEST_F(CliDepfileTest, WrittenOnceTheOutputIsComplete) {
          "out.d",
          "all: \\\n my\\ a\\#1.bin\n\n"
          "my\\ a\\#1.bin:\n"},
+        // -f lines, whose --before states the length before the bytes.
+        {{"-f", "lines", "--before", "n = {len}\\n", "-MD", "my a#1.bin", "lines.s"},
+         "lines.s.d",
+         "lines.s: \\\n my\\ a\\#1.bin\n\nmy\\ a\\#1.bin:\n"},
         {{"-r", "-MD", "out $1.inc", "back.bin"},
          "back.bin.d",
          "back.bin: \\\n out\\ $$1.inc\n\nout\\ $$1.inc:\n"},

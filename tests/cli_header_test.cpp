@@ -41,6 +41,9 @@ TEST_F(CliHeaderTest, WithoutTheDateTheTextIsTheSameAtAnyTime) {
         {"masm", ";;Source File: a.bin\r\n", "; C: extern"},
         {"gas", "/* Source File: a.bin */\n", "/* C: extern"},
         {"c", "/* Source File: a.bin */\n", "unsigned char "},
+        {"ca65", "; Source File: a.bin\n", ".export "},
+        // Its label, named from the path.
+        {"z80asm", "; Source File: a.bin\n", ""},
     };
     for (const auto& Case : Cases) {
         const std::string Format = Case.Format;
@@ -94,6 +97,8 @@ TEST_F(CliHeaderTest, RefusedWhereThereIsNoHeader) {
           File("a.o")},
          "--no-header leaves out the header's date or the header; -f object writes no header"},
         {{"-r", "--no-header", File("a.bin"), File("b.bin")}, "-r takes -f alone"},
+        {{"-f", "lines", "--no-date", File("a.bin"), File("a.s")},
+         "--no-date leaves out the header's date or the header; -f lines writes no header"},
     };
     for (const auto& Case : Cases) {
         const TProcessResult Result = Run(Case.Arguments);

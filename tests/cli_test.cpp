@@ -256,6 +256,11 @@ TEST_F(CliTest, NamesAndSlices) {
          "name: a.bin\nsize: 0\nestimate: 0\nlisting: " +
              std::to_string(Header.size() + std::string("\r\npart:\r\npart_len EQU 0\r\n").size()) +
              "\nsymbol: part\n"},
+        // -f lines names its data only where its text says {name}.
+        {{"-s", "25", "-f", "lines", "-n", "part"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: 0\n"},
+        {{"-s", "25", "-f", "lines", "-n", "part", "--after", "{name}\\n"},
+         "name: a.bin\nsize: 0\nestimate: 0\nlisting: 5\nsymbol: part\n"},
     };
     for (const auto& Case : Infos) {
         std::vector<std::string> Arguments{"--info"};
@@ -423,7 +428,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {{"--name=__SECT__", Source()}, {}, "--name: '__SECT__' is a standard macro in NASM"},
         {{"-n", std::string(244, 'n'), Source()}, {}, "-n: a name of 244 characters is too long"},
         {{Source(), "-n"}, {}, "-n needs a value"},
-        {{"-f", "pdf", Source()}, {}, "-f takes db, nasm, masm, gas, c or object, not 'pdf'"},
+        {{"-f", "pdf", Source()},
+         {},
+         "-f takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'pdf'"},
         {{"-f", "c", "-n", "int", Source()}, {}, "-n: 'int' is a keyword in C or C++"},
         {{"-s", "-1", Source()}, {}, "-s takes a whole number of bytes"},
         {{"--offset=0x", Source()}, {}, "--offset takes a whole number of bytes"},
@@ -505,6 +512,25 @@ TEST_F(CliTest, LayoutRefusalsExitWithTwoAndLeaveTheListing) {
         {With({"--word", "16", "--pad"}),
          "--word writes the data as numbers in a module, C or an object; -f db lists bytes"},
         {With({"-f", "c", "--word", "8"}), "--word takes 16, 32 or 64 bits, not '8'"},
+        // The formats of byte forms write their lines, end and length alone.
+        {With({"-f", "ca65", "--zero"}),
+         "--zero lays out the data of the modules, C and objects; -f ca65 writes .byte "
+         "lines, their end"},
+        {With({"-f", "z80asm", "--wide-length"}),
+         "--wide-length lays out the data of the modules, C and objects; -f z80asm writes"},
+        {With({"-f", "lines", "--word", "16"}),
+         "--word lays out the data of the modules, C and objects; -f lines writes the bytes as "
+         "you spell them"},
+        {With({"-f", "lines", "--binary-names"}), "--binary-names lays out the data"},
+        {With({"-f", "ca65", "--section", "DATA"}),
+         "--section places the data of a module, of C or of an object; -f ca65 puts the data in "
+         "the RODATA segment"},
+        {With({"-f", "z80asm", "--section", "data"}),
+         "--section places the data of a module, of C or of an object; -f z80asm puts the data "
+         "where the source that includes it does"},
+        {With({"-f", "lines", "--section", "data"}),
+         "--section places the data of a module, of C or of an object; -f lines writes the lines "
+         "alone"},
         {With({"-f", "c", "--endian", "big"}), "--endian orders or pads words: give --word"},
         {With({"-f", "c", "--word", "32", "--endian", "middle"}),
          "--endian takes little or big, not 'middle'"},

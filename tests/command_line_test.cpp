@@ -51,8 +51,10 @@ TEST(CommandLine, RefusedFormatOptions) {
         std::vector<std::string> Arguments;
         std::string Complaint;
     } Cases[] = {
-        {{"-f", "pdf", "a.bin"}, "-f takes db, nasm, masm, gas, c or object, not 'pdf'"},
-        {{"--format=NASM", "a.bin"}, "--format takes db, nasm, masm, gas, c or object, not 'NASM'"},
+        {{"-f", "pdf", "a.bin"},
+         "-f takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'pdf'"},
+        {{"--format=NASM", "a.bin"},
+         "--format takes db, nasm, masm, gas, c, object, ca65, z80asm or lines, not 'NASM'"},
         {{"-c", "0", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '0'"},
         {{"--columns=257", "-f", "c", "a.bin"}, "--columns takes 1 to 256 bytes to a line"},
         {{"-c", "16k", "a.bin"}, "-c takes 1 to 256 bytes to a line, not '16k'"},
@@ -86,6 +88,112 @@ TEST(CommandLine, RefusedFormatOptions) {
          "-c: 100 bytes to a line after the name '" + Long + "' make lines of 603"},
         // Without -n, the name the MASM module makes from the file name.
         {{"-f", "masm", "-c", "100", Long + ".bin"}, "after the name '" + Long + "_bin'"},
+    };
+    for (const auto& Case : Cases) {
+        try {
+            ParseCommandLine(Case.Arguments, std::nullopt);
+            ADD_FAILURE() << "taken: " << ::testing::PrintToString(Case.Arguments);
+        } catch (const EUsageError& Error) {
+            EXPECT_NE(std::string(Error.what()).find(Case.Complaint), std::string::npos)
+                << Error.what();
+        }
+    }
+}
+
+// The spelling of -f lines: each text with C's escapes resolved, the rest
+// as the defaults say; -r and --check take it to read the lines back.
+TEST(CommandLine, SpellingOptions) {
+    const struct {
+        std::vector<std::string> Arguments;
+        TUserSpelling Spelling;
+    } Cases[] = {
+        {{"-f", "lines", "a.bin"}, {}},
+        {{"-f", "lines", "--line-start", "\\t.byt ", "--byte=$%02X", "--separator", ", ",
+          "--line-end", "\\r\\n", "--before", "{name}:\\n", "--after", "{name}_len = {len}\\n",
+          "a.bin"},
+         {"\t.byt ", "$%02X", ", ", "\r\n", "{name}:\n", "{name}_len = {len}\n"}},
+        {{"--byte", "%%%03o\\\\", "--separator=", "-f", "lines", "a.bin"},
+         {".byte ", "%%%03o\\", "", "\n", "", ""}},
+        {{"-r", "-f", "lines", "--byte", "%d", "--before", "x\\n", "a.txt"},
+         {".byte ", "%d", ",", "\n", "x\n", ""}},
+        {{"--check", "-f", "lines", "--line-start=db ", "a.txt", "a.bin"},
+         {"db ", "0x%02x", ",", "\n", "", ""}},
+    };
+    for (const auto& Case : Cases) {
+        const TCommandLine Command = ParseCommandLine(Case.Arguments, std::nullopt);
+        EXPECT_EQ(Command.Format.Format, TOutputFormat::Lines);
+        EXPECT_TRUE(Command.Spelling == Case.Spelling)
+            << ::testing::PrintToString(Case.Arguments) << ": '" << Command.Spelling.LineStart
+            << "' '" << Command.Spelling.Byte << "' '" << Command.Spelling.Separator << "' '"
+            << Command.Spelling.LineEnd << "' '" << Command.Spelling.Before << "' '"
+            << Command.Spelling.After << "'";
+    }
+}
+
+TEST(CommandLine, RefusedSpellings) {
+    const auto Lines = [](std::vector<std::string> options) {
+        options.insert(options.begin(), {"-f", "lines"});
+        options.push_back("a.bin");
+        return options;
+    };
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Complaint;
+    } Cases[] = {
+        {{"--byte", "%d", "a.bin"}, "--byte spells the lines of -f lines; -f db has its own"},
+        {{"-f", "lines", "--const", "a.bin"},
+         "--const makes a C array const; -f lines writes no C"},
+        {{"-f", "z80asm", "--align", "4", "a.bin"},
+         "--align aligns the data of a module or of C; -f z80asm puts the data where the source "
+         "that includes it does"},
+        {{"-f", "lines", "-n", "my.data", "a.bin"}, "-n: "},
+        {{"-f", "ca65", "-n", "lda", "a.bin"}, "-n: 'lda' is a word of ca65's (an instruction)"},
+        {{"-f", "ca65", "--line-end=\\n", "a.bin"},
+         "--line-end spells the lines of -f lines; -f ca65 has its own"},
+        // Exactly one conversion of the kinds a byte takes.
+        {Lines({"--byte", "$"}), "--byte: no conversion; write the byte as %02X"},
+        {Lines({"--byte", "100%%"}), "--byte: no conversion"},
+        {Lines({"--byte", "%d,%d"}), "--byte: one conversion, not two ('%d' is the second)"},
+        {Lines({"--byte", "%s"}), "--byte: '%s' is none of %d, %u, %x, %X and %o"},
+        {Lines({"--byte", "%c"}), "--byte: '%c' is none of"},
+        {Lines({"--byte", "%#x"}), "--byte: '%#x' is none of"},
+        {Lines({"--byte", "%+d"}), "--byte: '%+d' is none of"},
+        {Lines({"--byte", "%-3d"}), "--byte: '%-3d' is none of"},
+        {Lines({"--byte", "%.2x"}), "--byte: '%.2x' is none of"},
+        {Lines({"--byte", "%hhx"}), "--byte: '%hhx' is none of"},
+        {Lines({"--byte", "0x%"}), "--byte: '%' is none of"},
+        // A width only where every byte then takes it, and only with zeros.
+        {Lines({"--byte", "%3d"}), "--byte: '%3d' pads with spaces; write %03d for zeros, or %d"},
+        {Lines({"--byte", "%2X"}), "--byte: '%2X' pads with spaces"},
+        {Lines({"--byte", "%01x"}), "--byte: '%01x' leaves some bytes wider than others; write "
+                                    "%02x or %x"},
+        {Lines({"--byte", "%02d"}), "--byte: '%02d' leaves some bytes wider than others"},
+        {Lines({"--byte", "%02o"}), "--byte: '%02o' leaves some bytes wider than others"},
+        {Lines({"--byte", "%017X"}), "--byte: '%017X' is wider than an entry's 16 characters"},
+        // The line engine's limits.
+        {Lines({"--line-start", std::string(17, 's')}), "--line-start: at most 16 characters, "
+                                                        "not 17"},
+        {Lines({"--line-end", std::string(16, 'e') + "\\n"}), "--line-end: at most 16 "
+                                                              "characters, not 17"},
+        {Lines({"--byte", "<0x%02X>", "--separator", "  ,  ,  ,  "}),
+         "--byte and --separator: a byte with its separator takes at most 16 characters, not 17"},
+        {Lines({"--byte", "(%d)", "--separator", "...........!"}), "not 17"},
+        // The placeholders, and the escapes.
+        {{"-f", "lines", "--before", ".word {len}\\n", "-"},
+         "--before's {len} needs the source's size before its bytes: give a file, not standard "
+         "input"},
+        {Lines({"--after", "{nmae}_len"}), "--after: '{nmae}' is no placeholder; {name} and "
+                                           "{len} are"},
+        {Lines({"--after", "\\x41"}), "--after: '\\x' is no escape; \\n, \\r, \\t and \\\\ are"},
+        {Lines({"--separator", "\\"}), "--separator: '\\' is no escape"},
+        // Read back, the lines must be told apart.
+        {{"-r", "-f", "lines", "--line-end", ";", "a.txt"},
+         "reading lines back, --line-end must end with a line break"},
+        {{"--check", "-f", "lines", "--before", "data:", "a.txt", "a.bin"},
+         "reading lines back, --before must end with a line break"},
+        {{"-r", "-f", "lines", "--byte", "%X", "--separator=", "a.txt"},
+         "reading lines back, '%X' needs a --separator: its bytes vary in width"},
+        {{"-r", "-f", "lines", "-c", "8", "a.txt"}, "-r takes -f alone (and the spelling"},
     };
     for (const auto& Case : Cases) {
         try {

@@ -134,12 +134,40 @@ TEST(DataNames, MadeFromPathsAsXxdMakesThem) {
         for (const TFormatRow& Row : FormatRows()) {
             const TOutputFormat Format = Row.Format;
             const std::string Name = DataNameFromPath(Format, Case.Path);
-            EXPECT_EQ(Name, Row.Names == TNameRule::CIdentifier ? Case.C : Case.Assembler)
+            EXPECT_EQ(Name, Row.Names != TNameRule::AssemblerLabel ? Case.C : Case.Assembler)
                 << FormatName(Format) << ", " << Case.Path;
             EXPECT_FALSE(WhyNotDataName(Format, Name)) << FormatName(Format) << ", " << Name;
             EXPECT_LE(Name.size(), LongestDataName(Format)) << FormatName(Format);
         }
     }
+}
+
+// ca65 takes C's names but its registers, address sizes and the 6502's
+// instructions, in any case; a file name that gives one gets "_data".
+TEST(DataNames, Ca65RefusesItsOwnWords) {
+    const struct {
+        const char* Name;
+        const char* Why;
+    } Refused[] = {
+        {"a", "a register or an address size"},
+        {"X", "a register"},
+        {"z", "address size"},
+        {"f", "address size"},
+        {"lda", "an instruction"},
+        {"StA", "an instruction"},
+        {"txs", "instruction"},
+        {"int", "a keyword in C"},
+    };
+    for (const auto& Case : Refused) {
+        const std::optional<std::string> Why = WhyNotDataName(TOutputFormat::Ca65, Case.Name);
+        ASSERT_TRUE(Why) << Case.Name;
+        EXPECT_NE(Why->find(Case.Why), std::string::npos) << *Why;
+    }
+    for (const char* Name : {"s", "bra", "lda_len", "logo", "xa"})
+        EXPECT_FALSE(WhyNotDataName(TOutputFormat::Ca65, Name)) << Name;
+    EXPECT_EQ(DataNameFromPath(TOutputFormat::Ca65, "lda"), "lda_data");
+    EXPECT_EQ(DataNameFromPath(TOutputFormat::Ca65, "Y"), "Y_data");
+    EXPECT_EQ(DataNameFromPath(TOutputFormat::C, "Y"), "Y");
 }
 
 TEST(DataNames, AConversionsName) {

@@ -30,6 +30,7 @@ TEST_F(DecodeFaultsTest, ADamagedListingIsRefusedWhereItStopsHoldingBytes) {
     const std::string Masm = "IFNDEF RAX\nENDIF\nCONST SEGMENT ALIGN(16)\n";
     const std::string Gas = "\t.section .rodata\nd:\n";
     const std::string C = "unsigned char d[] = {\n";
+    const std::string Ca65 = "; a.bin\n.export d, d_len\n.segment \"RODATA\"\nd:\n";
     const TDamage Damages[] = {
         {"a bad hex digit", {}, Header + "DB 000h,0G1h,002h", "3:10", "hexadecimal digit"},
         {"a missing comma", {}, Header + "DB 000h 001h", "3:9", "','"},
@@ -57,6 +58,20 @@ TEST_F(DecodeFaultsTest, ADamagedListingIsRefusedWhereItStopsHoldingBytes) {
         {"MASM: a missing h", {}, Masm + "d DB 000h,001\nALIGN 4\n", "4:14", "'h'"},
         {"GNU as: an unended string", {}, Gas + "\t.ascii \"\\000\\001\n", "3:18", "'\"'"},
         {"GNU as: an escape past a byte", {}, Gas + "\t.ascii \"\\477\"\n", "3:10", "\\377"},
+        {"ca65: a bad digit", {}, Ca65 + "\t.byte $00,$0G\n", "5:13", "2 digits"},
+        {"ca65: a wrong length", {}, Ca65 + "\t.byte $00\nd_len = 2\n", "6:1", "holds, 1, not 2"},
+        {"ca65: text after the length", {}, Ca65 + "d_len = 0\nrts\n", "6:1", "nothing after"},
+        {"z80asm: a wrong length", {}, "d:\n\tdefb 0x00\nd_len: equ 3\n", "3:1", "holds, 1, not 3"},
+        {"z80asm: a length of another name", {}, "d:\n\tdefb 0x00\ne_len: equ 1\n", "3:1", "d_len"},
+        {"z80asm: a missing comma", {}, "d:\n\tdefb 0x00 0x01\n", "2:11", "','"},
+        {"z80asm: data after its end",
+         {},
+         "d:\n\tdefb 0x00\nd_end:\n\tdefb 0x01\n",
+         "4:2",
+         "the length 'NAME_len = N' after 'NAME_end:'"},
+        {"lines: a bad digit", {}, ".byte 0x00,0x0g\n", "1:14", "a byte of 2 digits"},
+        {"lines: a missing separator", {}, ".byte 0x00 0x01\n", "1:11", "','"},
+        {"lines: a line of something else", {}, ".byte 0x00\nhello\n", "2:1", "a line '.byte "},
         {"C: a missing brace", {}, C + "  0x00, 0x01\nunsigned int d_len = 2;\n", "3:1", "0xFF"},
         {"C: the text ends in the array", {}, C + "  0x00, 0x01\n", "3:1", "'};'"},
         {"C: two numbers without a comma", {}, C + "  0x00 0x01\n};\n", "2:8", "','"},

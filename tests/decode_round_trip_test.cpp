@@ -17,13 +17,15 @@ class DecodeRoundTripTest : public TScratchTest {
   protected:
     // The bytes the listing at name holds, in format or the one its text shows.
     TBytes Decoded(const std::string& name, std::optional<TOutputFormat> format,
-                   TOutputFormat* read = nullptr) {
+                   TOutputFormat* read = nullptr, const TUserSpelling& spelling = {}) {
         const auto Listing = HostFileSystem().OpenSource(File(name));
         TBytes Bytes;
-        const TOutputFormat Read =
-            DecodeListing(*Listing, name, format, [&Bytes](std::span<const std::uint8_t> piece) {
+        const TOutputFormat Read = DecodeListing(
+            *Listing, name, format,
+            [&Bytes](std::span<const std::uint8_t> piece) {
                 Bytes.insert(Bytes.end(), piece.begin(), piece.end());
-            });
+            },
+            spelling);
         if (read != nullptr)
             *read = Read;
         return Bytes;
@@ -68,7 +70,7 @@ std::vector<TWrittenForm> WrittenForms() {
             }
             // The layout's lines around the data: its section, the zero
             // after it, its end, objcopy's names and a 64-bit length.
-            if (Row.DefinesSymbols) {
+            if (Row.DefinesSymbols && Row.WhyNoLayout.empty()) {
                 TFormatChoice Laid{.Format = Format, .Columns = Columns};
                 Laid.Section = "data_section";
                 Laid.Zero = true;
@@ -119,8 +121,47 @@ TEST_F(DecodeRoundTripTest, EveryFormatAndOptionGivesBackTheBytesItWasWrittenFro
                 const std::string What = Described(Form, Size) + Header.Option;
                 TOutputFormat Read{};
                 EXPECT_EQ(Decoded("listing.txt", std::nullopt, &Read), Bytes) << What;
-                EXPECT_EQ(Read, Form.Choice.Format) << What;
+                // No text is the listing of an empty source in db without its
+                // header and in -f lines without text around the lines alike.
+                if (!ReadText(Path("listing.txt")).empty()) {
+                    EXPECT_EQ(Read, Form.Choice.Format) << What;
+                }
                 EXPECT_EQ(Decoded("listing.txt", Form.Choice.Format), Bytes) << What;
+            }
+}
+
+// -f lines in spellings of the user's own, read back in the same spelling:
+// every kind of digits, affixes and none, the text before and after the
+// lines over several lines, CR LF, and the placeholders in them.
+TEST_F(DecodeRoundTripTest, SpellingsOfTheUsersOwnGiveBackTheirBytes) {
+    const TUserSpelling Spellings[] = {
+        {},
+        {"\t.byt ", "%d", ",", "\n", "\t*=0\n{name}\n", "{name}_len = {len}\n"},
+        {"  .db ", "$%X", ", ", "\r\n", "; {name}\r\n\r\n", "\r\n; {len} bytes\r\n; end"},
+        {"", "%03o", "", "\n", "", ""},
+        {"db ", "%05Xh", ",", "\n", "{name}:\n", ""},
+        {"DATA ", "%03u", " ", ";\n", "", "{name}_len EQU {len}\n"},
+        {"", "%o", "|", "\n", "a\nb\nc\n", "x\ny"},
+        {"", "%Xh", "", "\n", "", ""},
+        {"\t.db ", "%02X", ",", "\n", "{name}: .dw {len}\n.db {len}\n", ""},
+    };
+    TBytes Large = RandomBytes(70'000, 33);
+    Large[0] = 0x00;
+    Large[1] = 0xFF;
+    for (const TUserSpelling& Spelling : Spellings)
+        for (const std::size_t Columns : {1, 7, 16})
+            for (const std::size_t Size : {0, 1, 7, 70'000}) {
+                const TBytes Bytes(Large.begin(),
+                                   Large.begin() + static_cast<std::ptrdiff_t>(Size));
+                WriteBytes(Path("source.bin"), Bytes);
+                TListingOptions Options;
+                Options.Format.Format = TOutputFormat::Lines;
+                Options.Format.Columns = Columns;
+                Options.Spelling = Spelling;
+                WriteListing(File("source.bin"), File("listing.txt"), {}, Options);
+                EXPECT_EQ(Decoded("listing.txt", TOutputFormat::Lines, nullptr, Spelling), Bytes)
+                    << "'" << Spelling.Byte << "' after '" << Spelling.LineStart << "', " << Columns
+                    << " columns, " << Size << " bytes";
             }
 }
 

@@ -25,7 +25,7 @@ struct TReaderAmidData {
         : Bytes([this](std::span<const std::uint8_t> piece) {
               Out.insert(Out.end(), piece.begin(), piece.end());
           }),
-          Reader(FormatReader(format, Bytes)) {
+          Reader(FormatReader(format, {}, Bytes)) {
         for (const std::string& Line : preamble)
             Reader->Line(Line, ++Lines);
         Bytes.Flush();

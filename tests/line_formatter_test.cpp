@@ -22,6 +22,10 @@ constexpr TLineSpelling NamedBytes{"name DB ", "DB ", "0", "h", ",", "\r\n", "",
 constexpr TLineSpelling NamedNumbers{
     "name DQ ", "DQ ", "0", "h", ",", "\r\n", "", true, TLineDigits::Hex, 8, &NamedBytes};
 
+// A short end in decimal, after numbers of several bytes.
+constexpr TLineSpelling DecimalBytes{
+    "db ", "db ", "", "", ",", "\r\n", "", true, TLineDigits::Decimal};
+
 // The formats' own spellings, and two at the edges of the limits: the
 // shortest entry, and the longest pieces with a first line of any length.
 const TNamedSpelling Spellings[] = {
@@ -43,11 +47,35 @@ const TNamedSpelling Spellings[] = {
     {"gas words of 64 bits, big-endian",
      {"\t.quad ", "\t.quad ", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 8, nullptr, true}},
     {"c words of 64 bits", {"  ", ",\n  ", "0x", "", ", ", "", "\n", false, TLineDigits::Hex, 8}},
+    {"words of 32 bits, a decimal short end",
+     {"dd ", "dd ", "0x", "", ",", "\r\n", "", true, TLineDigits::Hex, 4, &DecimalBytes, true}},
     {"tightest", {"", "", "", ";", "", "", "|", false}},
     {"widest",
      {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix10>", "]", ",,,",
       "</end sixteen!!>", "", true}},
+    // Spellings of the user's own: digits without affixes, which the vector
+    // kernels take from three characters an entry; decimal; and the digits
+    // of varying width, which only the table writes.
+    {"bare hex", {"", "", "", "", ",", "\n", "", true}},
+    {"hex digits alone", {"", "", "", "", "", "\n", "", true}},
+    {"padded decimal", {"db ", "db ", "", "", ",", "\n", "", false, TLineDigits::PaddedDecimal}},
+    {"decimal", {"first .byte ", "\t.byte ", "", "", ",", "\n", "", false, TLineDigits::Decimal}},
+    {"short hex", {"", "  .byt ", "$", "", ", ", "\r\n", "", true, TLineDigits::ShortHex}},
+    {"short octal", {"", "", "0", "", ",", "\n", "\n", false, TLineDigits::ShortOctal}},
+    {"widest decimal",
+     {"a first line that begins with a long name ", "<sixteen chars!>", "<prefix9>", "]", ",,,",
+      "</end sixteen!!>", "", true, TLineDigits::Decimal}},
 };
+
+// The text of count bytes as TextSize gives it: exact, or where digits vary
+// in width the most, which the text may fall short of.
+void ExpectTextSize(const TLineFormatter& formatter, std::size_t count, std::size_t written) {
+    const std::int64_t Size = formatter.TextSize(static_cast<std::int64_t>(count));
+    if (formatter.SizesAreExact())
+        EXPECT_EQ(Size, static_cast<std::int64_t>(written)) << count << " bytes";
+    else
+        EXPECT_GE(Size, static_cast<std::int64_t>(written)) << count << " bytes";
+}
 
 // A formatter for each kernel this processor runs, portable one first.
 std::vector<TLineFormatter> EveryKernel(const TLineSpelling& spelling, std::size_t columns) {
@@ -79,7 +107,10 @@ std::string FormatGuarded(const TLineFormatter& formatter, const TBytes& block,
             : formatter.FormatUncached(From, block.size(), place, Buffer.data() + Start);
     if (way == TWay::Uncached)
         FinishUncachedText();
-    EXPECT_EQ(Length, Expected) << block.size() << " bytes";
+    if (formatter.SizesAreExact())
+        EXPECT_EQ(Length, Expected) << block.size() << " bytes";
+    else
+        EXPECT_LE(Length, Expected) << block.size() << " bytes";
     const auto Untouched = [&Buffer](std::size_t from, std::size_t to) {
         return std::all_of(Buffer.begin() + static_cast<std::ptrdiff_t>(from),
                            Buffer.begin() + static_cast<std::ptrdiff_t>(to),
@@ -123,6 +154,21 @@ TEST(LineFormatter, GoldenLines) {
          {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0xA1, 0x00},
          "DQ 0A123456789ABCDEFh\r\nDB 000h\r\n"},
         {MasmQuadLines, 16, CountingBytes(8), "DQ 00706050403020100h\r\n"},
+        // The spellings of printf's %02X, %03u, %03o with affixes of the
+        // user's own, and digits with no affix at all.
+        {{".byte ", ".byte ", "$", "", ",", "\n", "", true},
+         3,
+         {0, 0x1F, 0xFF, 0x80},
+         ".byte $00,$1F,$FF\n.byte $80\n"},
+        {{"db ", "db ", "", "", ",", "\n", "", false, TLineDigits::PaddedDecimal},
+         3,
+         {0, 42, 255, 7},
+         "db 000,042,255\ndb 007\n"},
+        {{"", "", "", "o", " ", "\n", "", false, TLineDigits::Octal},
+         2,
+         {8, 0377, 1},
+         "010o 377o\n001o\n"},
+        {{"", "", "", "", "", "\n", "", true}, 4, {0xDE, 0xAD, 0xBE, 0xEF}, "DEADBEEF\n"},
     };
     for (const auto& Case : Cases)
         for (const TLineFormatter& Formatter : EveryKernel(Case.Spelling, Case.Columns)) {
@@ -133,6 +179,55 @@ TEST(LineFormatter, GoldenLines) {
             EXPECT_SAME_TEXT(Text, Case.Text) << Formatter.KernelName();
             EXPECT_EQ(Formatter.TextSize(Count), static_cast<std::int64_t>(Case.Text.size()))
                 << Formatter.KernelName();
+        }
+}
+
+// Digits that drop leading zeros, as printf's %u, %X and %o: the entries
+// vary in width, which the table and the compress kernel write, and the
+// sizes the formatter gives are those of the widest bytes, which a text of
+// them meets exactly.
+TEST(LineFormatter, DigitsOfVaryingWidthDropLeadingZeros) {
+    const struct {
+        TLineSpelling Spelling;
+        std::size_t Columns;
+        TBytes Bytes;
+        std::string Text;
+        std::uint8_t Widest;
+    } Cases[] = {
+        {{"\t.byte ", "\t.byte ", "", "", ",", "\n", "", false, TLineDigits::Decimal},
+         4,
+         {0, 9, 10, 99, 100, 255},
+         "\t.byte 0,9,10,99\n\t.byte 100,255\n",
+         100},
+        {{"", "", "$", "", ",", "\n", "", true, TLineDigits::ShortHex},
+         8,
+         {0, 15, 16, 0xAB},
+         "$0,$F,$10,$AB\n",
+         0x10},
+        {{"", "", "0x", "", ",", "\n", "", false, TLineDigits::ShortHex},
+         8,
+         {0xAB, 0xC},
+         "0xab,0xc\n",
+         0xFF},
+        {{"", "", "", "", ",", "\n", "", false, TLineDigits::ShortOctal},
+         3,
+         {0, 7, 8, 63, 64, 255},
+         "0,7,10\n77,100,377\n",
+         64},
+    };
+    for (const auto& Case : Cases)
+        for (const TProcessorFeatures& Level : LineKernelLevels()) {
+            const TLineFormatter Formatter(Case.Spelling, Case.Columns, Level);
+            EXPECT_FALSE(Formatter.SizesAreExact());
+            // Only the compress kernel writes entries of varying width.
+            EXPECT_STREQ(Formatter.KernelName(),
+                         RunsAvx512Vbmi(Level) && Level.Avx512Vbmi2 ? "avx512vbmi2" : "table");
+            const std::string Text = FormatGuarded(Formatter, Case.Bytes, 0, TBlockPlace::First, 0);
+            EXPECT_SAME_TEXT(Text, Case.Text);
+            const TBytes Widest(Case.Bytes.size(), Case.Widest);
+            EXPECT_EQ(Formatter.TextSize(static_cast<std::int64_t>(Widest.size())),
+                      static_cast<std::int64_t>(
+                          FormatGuarded(Formatter, Widest, 0, TBlockPlace::First, 0).size()));
         }
 }
 
@@ -177,13 +272,10 @@ TEST(LineFormatter, EverySpellingColumnsAndLengthMatchTheReference) {
                             << Name << ", " << Columns << " columns, " << Count << " bytes, "
                             << (Place == TBlockPlace::First ? "first" : "later") << " block, "
                             << Formatter.KernelName();
-                        if (Place == TBlockPlace::First) {
-                            ASSERT_EQ(
-                                Formatter.TextSize(static_cast<std::int64_t>(Count)),
-                                static_cast<std::int64_t>(
-                                    Expected.size() + (Count > 0 ? Spelling.TextEnd.size() : 0)))
-                                << Name << ", " << Columns << " columns, " << Count << " bytes";
-                        }
+                        if (Place == TBlockPlace::First)
+                            ExpectTextSize(Formatter, Count,
+                                           Expected.size() +
+                                               (Count > 0 ? Spelling.TextEnd.size() : 0));
                     }
                 }
         }
@@ -220,8 +312,7 @@ TEST(LineFormatter, BlocksOfWholeLinesJoinIntoTheWholeText) {
                             << Name << ", " << Columns << " columns, blocks of " << BlockLines
                             << " lines, " << Formatter.KernelName()
                             << (Way == TWay::Uncached ? " uncached" : "");
-                        EXPECT_EQ(Formatter.TextSize(static_cast<std::int64_t>(Source.size())),
-                                  static_cast<std::int64_t>(Expected.size()));
+                        ExpectTextSize(Formatter, Source.size(), Expected.size());
                     }
         }
 }
@@ -264,9 +355,14 @@ TEST(LineFormatter, RefusesColumnsAndSpellingsOutsideItsLimits) {
         {"more columns than a line holds", GasLines, MaxLineColumns + 1},
         {"a line start of 17 characters", {"", Seventeen, "0x", "", ",", "\n", "", false}, 8},
         {"a line end of 17 characters", {"", "", "0x", "", ",", Seventeen, "", false}, 8},
-        {"an entry of its digits alone", {"", "", "", "", ",", "\n", "", false}, 8},
         {"an entry and separator of 17 characters",
          {"", "", "0x", Seventeen, ",", "\n", "", false},
+         8},
+        {"decimal digits, affixes and separator of 17 characters",
+         {"", "", "<prefix>", "suffix", ",", "\n", "", false, TLineDigits::Decimal},
+         8},
+        {"decimal numbers of 8 bytes",
+         {"", "", "", "", ",", "\n", "", false, TLineDigits::Decimal, 8, &NasmByteLines},
          8},
         {"numbers of 8 bytes, columns not a multiple", NasmQuadLines, 12},
         {"numbers of 3 bytes", {"", "", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 3}, 9},
@@ -276,6 +372,12 @@ TEST(LineFormatter, RefusesColumnsAndSpellingsOutsideItsLimits) {
          7},
         {"single bytes in big-endian order",
          {"", "", "0x", "", ",", "\n", "", false, TLineDigits::Hex, 1, nullptr, true},
+         8},
+        {"short hexadecimal words of 2 bytes",
+         {"", "", "$", "", ",", "\n", "", false, TLineDigits::ShortHex, 2},
+         8},
+        {"padded decimal words of 4 bytes, big-endian",
+         {"", "", "", "", ",", "\n", "", false, TLineDigits::PaddedDecimal, 4, nullptr, true},
          8},
         {"octal numbers of 8 bytes",
          {"", "", "0", "", ",", "\n", "", false, TLineDigits::Octal, 8, &NasmByteLines},

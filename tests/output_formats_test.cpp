@@ -234,6 +234,104 @@ TEST(OutputFormats, GoldenTexts) {
     EXPECT_NE(Listed(Three, Aligned1).find("\t.balign 4\n\t.globl logo\n"), std::string::npos);
 }
 
+// -f ca65's and -f z80asm's modules, and -f lines in spellings of the user's own, with the
+// data's name and length put where the text before and after the lines says.
+TEST(OutputFormats, Ca65Z80asmAndTheUsersOwnSpellings) {
+    const TBytes Five = {0x00, 0x07, 0x0A, 0x64, 0xFF};
+    const std::string Ca65Start = "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\n"
+                                  ".export logo, logo_end, logo_len\n.segment \"RODATA\"\nlogo:\n";
+    const std::string Z80asmStart =
+        "; Source File: a.bin Generate Date: 12/15/2026 8:29:41 AM\nlogo:\n";
+    const auto Lines = [](std::size_t columns, TUserSpelling spelling, std::string name = "logo") {
+        TListingOptions Options = Choose(TOutputFormat::Lines, columns, std::move(name));
+        Options.Spelling = std::move(spelling);
+        return Options;
+    };
+    const struct {
+        const char* What;
+        TListingOptions Options;
+        TBytes Bytes;
+        std::string Text;
+    } Cases[] = {
+        {"ca65", Choose(TOutputFormat::Ca65, 3, "logo"), Five,
+         Ca65Start + "\t.byte $00,$07,$0A\n\t.byte $64,$FF\nlogo_end:\nlogo_len = 5\n"},
+        {"ca65, empty: the labels alone",
+         Choose(TOutputFormat::Ca65, 3, "logo"),
+         {},
+         Ca65Start + "logo_end:\nlogo_len = 0\n"},
+        {"z80asm", Choose(TOutputFormat::Z80asm, 3, "logo"), Five,
+         Z80asmStart + "\tdefb 0x00,0x07,0x0A\n\tdefb 0x64,0xFF\nlogo_end:\nlogo_len: equ 5\n"},
+        {"z80asm, empty: the labels alone",
+         Choose(TOutputFormat::Z80asm, 3, "logo"),
+         {},
+         Z80asmStart + "logo_end:\nlogo_len: equ 0\n"},
+        {"lines, the defaults", Lines(4, {}), Five, ".byte 0x00,0x07,0x0a,0x64\n.byte 0xff\n"},
+        {"lines, the defaults, empty: nothing", Lines(4, {}), {}, ""},
+        {"lines, decimal, the name and length",
+         Lines(3, {"\t.byt ", "%u", ", ", "\n", "{name}:\n", "{name}_len = {len} ; {name}\n"}),
+         Five, "logo:\n\t.byt 0, 7, 10\n\t.byt 100, 255\nlogo_len = 5 ; logo\n"},
+        {"lines, empty: the text around them",
+         Lines(3, {"db ", "%u", ",", "\n", "{name}:\n", "{name}_len equ {len}\n"}),
+         {},
+         "logo:\nlogo_len equ 0\n"},
+        {"lines, a name made from the file name",
+         Lines(8, {"", "$%02X", ",", "\n", "{name}:\n", ""}, ""), Five,
+         "a_bin:\n$00,$07,$0A,$64,$FF\n"},
+        {"lines, padded widths and the other braces as text",
+         Lines(5, {"  ", "%05Xh", " ", "\r\n", "{ {X} {name\n", "}"}), Five,
+         "{ {X} {name\n  00000h 00007h 0000Ah 00064h 000FFh\r\n}"},
+        {"lines, the length before them",
+         Lines(3, {"", "%d", ",", "\n", "{name}: .word {len}\n", "; {len}"}), Five,
+         "logo: .word 5\n0,7,10\n100,255\n; 5"},
+        {"lines, the length before them, empty",
+         Lines(3, {"", "%d", ",", "\n", "{len}\n", ""}),
+         {},
+         "0\n"},
+        {"lines, octal and a percent", Lines(5, {"", "%o%%", "", "\n", "", ""}), Five,
+         "0%7%12%144%377%\n"},
+        {"lines, padded octal and decimal", Lines(5, {"", "\\%03o", "", "\n", "", ""}), Five,
+         "\\000\\007\\012\\144\\377\n"},
+        {"lines, padded decimal", Lines(5, {".db ", "%04d", ",", "\n", "", ""}), Five,
+         ".db 0000,0007,0010,0100,0255\n"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Text = Listed(Case.Bytes, Case.Options);
+        EXPECT_SAME_TEXT(Text, Case.Text) << Case.What;
+    }
+}
+
+// A length before the lines is the size the source had before it was read:
+// a source that turns out longer or shorter fails, as for an object.
+TEST(OutputFormats, ALengthBeforeTheLinesIsHeldToTheBytesRead) {
+    TListingOptions Options = Choose(TOutputFormat::Lines, 4, "logo");
+    Options.Spelling = {".byte ", "%d", ",", "\n", "{name}: .word {len}\n", ""};
+    for (const std::int64_t Told : {3, 9}) {
+        const EInOutError Error = RaisedBy([&] { Listed(CountingBytes(5), Options, {}, Told); });
+        EXPECT_EQ(Error.ErrorCode(), ErrorReadBeyondEnd) << Told;
+        // A shorter source fails as the conversion finds it shrunk.
+        if (Told < 5) {
+            EXPECT_NE(std::string(Error.what()).find(SourceChangedText), std::string::npos)
+                << Error.what();
+        }
+    }
+    EXPECT_EQ(Listed(CountingBytes(5), Options, {}, 5), "logo: .word 5\n.byte 0,1,2,3\n.byte 4\n");
+}
+
+// The size --info gives: the most, where bytes vary in width, which bytes
+// at their widest meet.
+TEST(OutputFormats, WrittenListingSizeOfBytesOfVaryingWidthIsTheMost) {
+    TListingOptions Options = Choose(TOutputFormat::Lines, 16, "logo");
+    Options.Spelling = {".byte ", "%d", ",", "\n", "{name}:\n", "{name}_len = {len}\n"};
+    for (const std::size_t Size : {0u, 1u, 17u, 300'001u}) {
+        const std::int64_t Most =
+            WrittenListingSize("a.bin", static_cast<std::int64_t>(Size), FixedClock(), Options);
+        EXPECT_EQ(static_cast<std::int64_t>(Listed(TBytes(Size, 200), Options).size()), Most)
+            << Size << " bytes";
+        EXPECT_LE(static_cast<std::int64_t>(Listed(RandomBytes(Size, 5), Options).size()), Most)
+            << Size << " bytes";
+    }
+}
+
 TEST(OutputFormats, EachFormatsDefaultColumns) {
     const TBytes Bytes = CountingBytes(80);
     const struct {

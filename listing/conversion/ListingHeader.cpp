@@ -23,6 +23,14 @@ std::string ListingHeader(const std::string& sourcePath, const std::string& date
                       "\r\n");
 }
 
+std::string SemicolonHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                            THeaderForm form) {
+    if (form == THeaderForm::None)
+        return "";
+    return "; Source File: " + ShownFileName(sourcePath) +
+           (form == THeaderForm::Dated ? " Generate Date: " + dateTimeText : "") + "\n";
+}
+
 std::string CurrentDateTimeText() {
     return DateTimeToStr(Now(), UserFormatSettings());
 }

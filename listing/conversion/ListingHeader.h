@@ -27,6 +27,11 @@ enum class THeaderForm { Dated, Undated, None };
 std::string ListingHeader(const std::string& sourcePath, const std::string& dateTimeText,
                           THeaderForm form = THeaderForm::Dated);
 
+// The same header as the comment of ca65 and z80asm, after one ';' and
+// ending in "\n": "; Source File: a.bin Generate Date: 06/15/26 08:29:41".
+std::string SemicolonHeader(const std::string& sourcePath, const std::string& dateTimeText,
+                            THeaderForm form);
+
 // The text a conversion without a clock of its own puts in the header.
 std::string CurrentDateTimeText();
 

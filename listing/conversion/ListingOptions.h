@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "ListingHeader.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,8 @@ struct TListingOptions {
     // What is written: the DB listing, or a module or C file, and how
     // (FormatTable.h).
     TFormatChoice Format;
+    // The spelling of -f lines.
+    TUserSpelling Spelling;
     // An object's target (ObjectTargets.h); empty for the host's.
     std::string Target;
     // A symbol for the data. In the DB listing the first DB line begins

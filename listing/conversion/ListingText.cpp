@@ -31,6 +31,7 @@ TListingFormat FormatOf(const std::string& sourcePath, const TListingEnvironment
     Inputs.DataName =
         DataNameFor(options.Format.Format, options.Name, sourcePath, options.FromStandardInput);
     Inputs.Choice = options.Format;
+    Inputs.Spelling = options.Spelling;
     Inputs.Writing = writing;
     return ListingFormatFor(Inputs);
 }

@@ -2,6 +2,7 @@
 
 #include "ByteParsers.h"
 #include "ReaderWords.h"
+#include "SpelledReaders.h"
 #include "WrittenLines.h"
 
 namespace dblist {
@@ -282,7 +283,8 @@ void TFormatReader::End(std::int64_t lastLine) {
 
 std::unique_ptr<TFormatReader> CFormatReader(TDecodedBytes& bytes);
 
-std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, TDecodedBytes& bytes) {
+std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, const TUserSpelling& spelling,
+                                            TDecodedBytes& bytes) {
     switch (format) {
     case TOutputFormat::Db:
         return std::make_unique<TDbReader>(bytes);
@@ -294,6 +296,12 @@ std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, TDecodedBytes&
         return std::make_unique<TGasReader>(bytes);
     case TOutputFormat::C:
         return CFormatReader(bytes);
+    case TOutputFormat::Lines:
+        return UserLinesReader(spelling, bytes);
+    case TOutputFormat::Ca65:
+        return Ca65Reader(bytes);
+    case TOutputFormat::Z80asm:
+        return Z80asmReader(bytes);
     case TOutputFormat::Object:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include "DecodedBytes.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,9 @@ class TFormatReader {
     std::size_t StatedColumn = 0;
 };
 
-// The reader of a text format's listing; nothing for object files.
-std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, TDecodedBytes& bytes);
+// The reader of a text format's listing, -f lines in spelling; nothing for
+// object files.
+std::unique_ptr<TFormatReader> FormatReader(TOutputFormat format, const TUserSpelling& spelling,
+                                            TDecodedBytes& bytes);
 
 } // namespace dblist

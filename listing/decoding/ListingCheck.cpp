@@ -87,8 +87,9 @@ TListingCheck CheckListing(const std::string& listingPath, const std::string& so
     TSourceFile Source(*environment.Files);
     OpenSource(Source, sourcePath, options);
     TByteComparison Bytes(Source);
-    DecodeListing(*Listing, listingPath, options.Format.Format,
-                  [&Bytes](std::span<const std::uint8_t> bytes) { Bytes.Take(bytes); });
+    DecodeListing(
+        *Listing, listingPath, options.Format.Format,
+        [&Bytes](std::span<const std::uint8_t> bytes) { Bytes.Take(bytes); }, options.Spelling);
     if (Bytes.Different) {
         Check.Outcome = TListingCheck::TOutcome::BytesDiffer;
         Check.Offset = Bytes.Listed;

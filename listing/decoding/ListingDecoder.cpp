@@ -47,6 +47,14 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
     // told apart first.
     if (SomeLineBegins(text, ".ascii") || SomeLineBegins(text, ".section"))
         return TOutputFormat::Gas;
+    if (text.find("\n.segment \"RODATA\"") != std::string_view::npos)
+        return TOutputFormat::Ca65;
+    if (SomeLineBegins(text, "defb") || text.find("_len: equ ") != std::string_view::npos)
+        return TOutputFormat::Z80asm;
+    // The lines' own spelling, as -f lines writes it unless told otherwise;
+    // an empty text is its listing of an empty source.
+    if (text.empty() || SomeLineBegins(text, ".byte"))
+        return TOutputFormat::Lines;
     if (text.find("%ifidn __OUTPUT_FORMAT__") != std::string_view::npos)
         return TOutputFormat::Nasm;
     if (text.find(" SEGMENT") != std::string_view::npos ||
@@ -64,7 +72,8 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
     if (SomeLineBegins(text, "DB") || text.find(" DB ") != std::string_view::npos)
         return TOutputFormat::Db;
     // A DB listing of an empty source without its header (--no-header):
-    // nothing, or its label and its length.
+    // line breaks, or its label and its length (nothing at all is taken
+    // above as -f lines', the same empty source).
     if (text.find_first_not_of("\r\n") == std::string_view::npos ||
         text.find("_len EQU ") != std::string_view::npos)
         return TOutputFormat::Db;
@@ -72,7 +81,8 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text) {
 }
 
 TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
-                            std::optional<TOutputFormat> format, const TByteSink& sink) {
+                            std::optional<TOutputFormat> format, const TByteSink& sink,
+                            const TUserSpelling& spelling) {
     TLineReader Lines(listing);
     if (!format) {
         format = RecogniseListingFormat(Lines.Ahead().substr(0, 64 * 1024));
@@ -87,7 +97,7 @@ TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
                           "gives its data",
                           listingName);
     auto Bytes = std::make_unique<TDecodedBytes>(sink);
-    const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, *Bytes);
+    const std::unique_ptr<TFormatReader> Reader = FormatReader(*format, spelling, *Bytes);
     try {
         for (std::string_view Line;;) {
             std::int64_t Written = 0;

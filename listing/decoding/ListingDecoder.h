@@ -6,6 +6,7 @@
 #include "DecodedBytes.h"
 #include "FileSystem.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ namespace dblist {
 
 // The format the start of a listing's text is written in, from the marks
 // each format leaves (a C declaration, NASM's %ifidn, GNU as's directives,
-// MASM's SEGMENT, the DB listing's header or lines); nothing when it shows
-// none.
+// MASM's SEGMENT, ca65's RODATA segment, z80asm's defb and EQU, .byte
+// lines, the DB listing's header or lines); nothing when it shows none. An
+// empty text is -f lines' of an empty source.
 std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text);
 
 // Reads the listing in format (recognised from its text when none is given)
@@ -24,7 +26,9 @@ std::optional<TOutputFormat> RecogniseListingFormat(std::string_view text);
 // the text holds something other than a byte, or a stated length the data
 // disagrees with, raises EInOutError for the file "listingName:LINE:COLUMN"
 // saying what was expected there. sink may have received bytes before it.
+// -f lines is read in spelling.
 TOutputFormat DecodeListing(TInputFile& listing, const std::string& listingName,
-                            std::optional<TOutputFormat> format, const TByteSink& sink);
+                            std::optional<TOutputFormat> format, const TByteSink& sink,
+                            const TUserSpelling& spelling = {});
 
 } // namespace dblist

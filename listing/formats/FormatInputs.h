@@ -4,6 +4,7 @@
 #include "ListingFormat.h"
 #include "ListingHeader.h"
 #include "OutputFormat.h"
+#include "UserSpelling.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,8 @@ struct TFormatInputs {
     // The data's symbol; empty for a DB listing without one.
     std::string DataName;
     TFormatChoice Choice;
+    // The spelling of -f lines.
+    TUserSpelling Spelling;
     // An object's target, such as "x86_64-linux-gnu" (ObjectTargets.h);
     // empty for the host's.
     std::string Target;

@@ -18,6 +18,9 @@ TListingFormat CListingFormat(const TFormatInputs& inputs);
 // EInOutError for an unknown target, an unknown total, a source too large
 // for the object format, and bytes read that are not the total.
 TListingFormat ObjectListingFormat(const TFormatInputs& inputs);
+TListingFormat UserListingFormat(const TFormatInputs& inputs);
+TListingFormat Ca65ListingFormat(const TFormatInputs& inputs);
+TListingFormat Z80asmListingFormat(const TFormatInputs& inputs);
 
 namespace {
 
@@ -70,6 +73,8 @@ std::optional<std::string> WhyNotMasmSection(std::string_view section, const std
            std::string(section) + "'";
 }
 
+constexpr char AssemblerLengthWhy[] = "its assembler reckons the length in 32 bits";
+
 constexpr char CoffSectionWhy[] = "its COFF section's size is a 32-bit number";
 
 // The modules read few long lines faster than many short ones; the DB
@@ -85,6 +90,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "writes lines to include where the program puts them, in its own section",
      .WhyNotSection = nullptr,
      .DefinesSymbols = false,
+     .WhyNoLayout = "",
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = INT64_MAX,
      .WhyLargestSize = "",
@@ -104,6 +110,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "",
      .WhyNotSection = nullptr,
      .DefinesSymbols = true,
+     .WhyNoLayout = "",
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = INT64_MAX,
      .WhyLargestSize = "",
@@ -123,6 +130,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "",
      .WhyNotSection = WhyNotMasmSection,
      .DefinesSymbols = true,
+     .WhyNoLayout = "",
      .Names = TNameRule::AssemblerLabel,
      .LargestSize = LargestSymbolLength,
      .WhyLargestSize = CoffSectionWhy,
@@ -146,6 +154,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "",
      .WhyNotSection = WhyNotGasSection,
      .DefinesSymbols = true,
+     .WhyNoLayout = "",
      .Names = TNameRule::CIdentifier,
      .LargestSize = INT64_MAX,
      .WhyLargestSize = "",
@@ -165,6 +174,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "",
      .WhyNotSection = nullptr,
      .DefinesSymbols = true,
+     .WhyNoLayout = "",
      .Names = TNameRule::CIdentifier,
      .LargestSize = INT64_MAX,
      .WhyLargestSize = "",
@@ -186,6 +196,7 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyNoSection = "",
      .WhyNotSection = WhyNotSectionOnTarget,
      .DefinesSymbols = true,
+     .WhyNoLayout = "",
      .Names = TNameRule::CIdentifier,
      .LargestSize = INT64_MAX,
      .WhyLargestSize = "",
@@ -196,6 +207,71 @@ constexpr auto Rows = std::to_array<TFormatRow>({
      .WhyLinesTooLong = nullptr,
      .ReadBack = false,
      .Build = ObjectListingFormat},
+    {.Format = TOutputFormat::Ca65,
+     .Name = "ca65",
+     .Usage = "a module for ca65 (cc65), '.byte $00' lines",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "puts the data where its segment is (ld65's configuration)",
+     .WhyNoSection = "puts the data in the RODATA segment, which ld65's configuration places",
+     .WhyNotSection = nullptr,
+     .DefinesSymbols = true,
+     .WhyNoLayout = "writes .byte lines, their end and their length alone",
+     .Names = TNameRule::Ca65Label,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = AssemblerLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .ReadBack = true,
+     .Build = Ca65ListingFormat},
+    // z80asm takes any label before its ':', its own words too.
+    {.Format = TOutputFormat::Z80asm,
+     .Name = "z80asm",
+     .Usage = "a source for z80asm, 'defb 0x00' lines",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "puts the data where the source that includes it does",
+     .WhyNoSection = "puts the data where the source that includes it does",
+     .WhyNotSection = nullptr,
+     .DefinesSymbols = true,
+     .WhyNoLayout = "writes defb lines, their end and their length alone",
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = LargestSymbolLength,
+     .WhyLargestSize = AssemblerLengthWhy,
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .ReadBack = true,
+     .Build = Z80asmListingFormat},
+    // Lines of the user's own spelling, for any assembler: a name only
+    // where the text before or after them says {name}, in C's rules, which
+    // every assembler's labels take.
+    {.Format = TOutputFormat::Lines,
+     .Name = "lines",
+     .Usage = "lines spelled as you say (--byte and below)",
+     .DefaultColumns = 16,
+     .DefaultAlignment = 0,
+     .WhyNoAlignment = "writes the lines alone: align them in --before",
+     .WhyNoSection = "writes the lines alone: place them in --before",
+     .WhyNotSection = nullptr,
+     .DefinesSymbols = true,
+     .WhyNoLayout = "writes the bytes as you spell them: put what else the data needs in "
+                    "--before and --after",
+     .Names = TNameRule::CIdentifier,
+     .LargestSize = INT64_MAX,
+     .WhyLargestSize = "",
+     .TakesConst = false,
+     .TakesStrings = false,
+     .WhyNotTarget = nullptr,
+     .WhyFixedTotal = "",
+     .WhyLinesTooLong = nullptr,
+     .ReadBack = true,
+     .Build = UserListingFormat},
 });
 
 constexpr bool RowsInOrder() {

@@ -22,6 +22,8 @@ enum class TNameRule {
     // Plain identifiers of C and C++: C, GNU as and objects, whose data C
     // reads.
     CIdentifier,
+    // C's identifiers that ca65 takes as labels.
+    Ca65Label,
 };
 
 struct TFormatRow {
@@ -45,10 +47,15 @@ struct TFormatRow {
     // section of the format for target; nullptr where any such name will do.
     std::optional<std::string> (*WhyNotSection)(std::string_view section,
                                                 const std::string& target);
-    // Its text defines a named symbol, its end and its length on its own, so
-    // it always names its data, and takes a zero after it and objcopy's
-    // names beside them.
+    // Its text defines a named symbol, its end (but in -f lines, whose text
+    // is the user's) and its length on its own, so it always names its
+    // data; unless WhyNoLayout says why not, it takes a zero after it,
+    // objcopy's names beside them, words and a wide length.
     bool DefinesSymbols;
+    // Why a format that names its data takes none of --zero,
+    // --binary-names, --word and --wide-length, said after "-f NAME "; empty
+    // where it takes them.
+    std::string_view WhyNoLayout;
     TNameRule Names;
     // The most source bytes it lists, and why, said after "Too large for
     // the NAME format: ".

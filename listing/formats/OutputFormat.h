@@ -1,6 +1,7 @@
 // The formats a conversion writes: the DB listing, modules that assemble on
-// their own (NASM and YASM, MASM, GNU as), a C array and a relocatable object
-// file, each a row of FormatTable.h, and the caller's choice among them.
+// their own (NASM and YASM, MASM, GNU as, ca65, z80asm), a C array, a relocatable
+// object file and lines of the user's own spelling, each a row of
+// FormatTable.h, and the caller's choice among them.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 namespace dblist {
 
 // The rows of the table, in its order.
-enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object };
+enum class TOutputFormat { Db, Nasm, Masm, Gas, C, Object, Ca65, Z80asm, Lines };
 
 // The NASM and MASM modules write their data as 64-bit numbers, which their
 // assemblers read several times faster than bytes, where a line holds whole
@@ -38,6 +39,7 @@ inline constexpr std::size_t LongestMasmLine = 512;
 // alignment of the data, each 0 for the format's own, and for C whether the
 // data is const and whether it is string literals rather than an array of
 // numbers; then how the data is laid out for the program (DataLayout.h).
+// (The spelling of -f lines is TListingOptions::Spelling.)
 struct TFormatChoice {
     TOutputFormat Format = TOutputFormat::Db;
     std::size_t Columns = 0;

@@ -1,5 +1,6 @@
 #include "LineFormatter.h"
 
+#include "LineCompress.h"
 #include "LineTable.h"
 #include "LineTemplate.h"
 #include "UncachedCopy.h"
@@ -12,9 +13,9 @@
 namespace dblist {
 namespace detail {
 
-// The characters of an entry, its separator included.
+// The characters of the widest entry, its separator included.
 std::size_t EntryText(const TLineSpelling& spelling) {
-    const std::size_t Digits = spelling.Digits == TLineDigits::Octal ? 3 : 2 * spelling.EntryBytes;
+    const std::size_t Digits = MostDigits(spelling.Digits) * spelling.EntryBytes;
     return spelling.EntryPrefix.size() + Digits + spelling.EntrySuffix.size() +
            spelling.Separator.size();
 }
@@ -47,7 +48,9 @@ struct TKernelLines {
 };
 std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size_t columns,
                                         const TLineKernel* kernel) {
-    if (kernel == nullptr)
+    // The kernels' windows hold entries of one width, of at least three
+    // characters a byte.
+    if (kernel == nullptr || !DigitsOfOneWidth(spelling.Digits) || EntryText(spelling) < 3)
         return std::nullopt;
     for (std::size_t Way = 0; Way < kernel->WayCount; ++Way) {
         const TKernelWay& Kernel = kernel->Ways[Way];
@@ -65,13 +68,17 @@ std::optional<TKernelLines> KernelLines(const TLineSpelling& spelling, std::size
 // short one, the table of the short end, if any, and the template of the
 // vector kernel, if any.
 struct TCompiledLines {
-    TCompiledLines(const TLineSpelling& spelling, std::size_t columns, const TLineKernel* kernel)
+    TCompiledLines(const TLineSpelling& spelling, std::size_t columns, const TLineKernel* kernel,
+                   const TProcessorFeatures& features)
         : Columns(columns), EntryBytes(spelling.EntryBytes), PadsShortEnd(spelling.Tail == nullptr),
           Sizes(spelling), TailSizes(spelling.Tail != nullptr ? *spelling.Tail : spelling),
           TextEnd(spelling.TextEnd), Table(spelling),
           TailTable(spelling.Tail != nullptr ? *spelling.Tail : spelling),
+          SizesAreExact(DigitsOfOneWidth(spelling.Digits) &&
+                        (spelling.Tail == nullptr || DigitsOfOneWidth(spelling.Tail->Digits))),
           KernelName(kernel != nullptr ? kernel->Name : "table"),
-          Kernel(KernelLines(spelling, columns, kernel)) {}
+          Kernel(KernelLines(spelling, columns, kernel)),
+          Compress(X86CompressKernel(spelling, features)) {}
 
     // A line that is not the text's first, of count bytes, and of its short
     // end, if any, on a line of its own.
@@ -98,8 +105,10 @@ struct TCompiledLines {
     TLineSizes Sizes, TailSizes;
     std::string TextEnd;
     TLineTable Table, TailTable;
+    bool SizesAreExact;
     const char* KernelName;
     std::optional<TKernelLines> Kernel;
+    std::optional<TCompressKernel> Compress;
 };
 
 } // namespace detail
@@ -111,14 +120,14 @@ using detail::TCompiledLines;
 void CheckSpelling(const TLineSpelling& spelling) {
     const std::size_t Affixes = spelling.EntryPrefix.size() + spelling.EntrySuffix.size();
     const std::size_t Entry = spelling.EntryBytes;
+    // Entries of 2, 4 or 8 bytes are hexadecimal numbers only.
     const bool Words = (Entry == 2 || Entry == 4 || Entry == 8) &&
                        spelling.Digits == TLineDigits::Hex &&
                        (spelling.Tail == nullptr ||
                         (spelling.Tail->EntryBytes == 1 && spelling.Tail->Tail == nullptr));
-    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 || Affixes == 0 ||
-        Affixes + spelling.Separator.size() + 2 > 16 || (Entry != 1 && !Words) ||
-        (Entry == 1 && (spelling.Tail != nullptr || spelling.BigEndian)) ||
-        (spelling.Digits == TLineDigits::Octal && Affixes + spelling.Separator.size() + 3 > 16))
+    if (spelling.LineStart.size() > 16 || spelling.LineEnd.size() > 16 ||
+        Affixes + spelling.Separator.size() + MostDigits(spelling.Digits) > 16 ||
+        (Entry != 1 && !Words) || (Entry == 1 && (spelling.Tail != nullptr || spelling.BigEndian)))
         throw std::invalid_argument("The line spelling is outside the formatter's limits");
     if (spelling.Tail != nullptr)
         CheckSpelling(*spelling.Tail);
@@ -210,6 +219,9 @@ char* WriteShortLine(const TCompiledLines& lines, const std::uint8_t* bytes, std
 // never touches their stack.
 char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, std::size_t lineCount,
                       char* out) {
+    if (lines.Compress)
+        return lines.Compress->WriteLines(lines.Compress->Template, bytes, lineCount, lines.Columns,
+                                          out);
     if (!lines.Kernel)
         return lines.Table.WriteLines(bytes, lineCount, lines.Columns, out);
     return WriteWholeLinesByKernel(lines, bytes, lineCount, out);
@@ -220,8 +232,8 @@ char* WriteWholeLines(const TCompiledLines& lines, const std::uint8_t* bytes, st
 TLineFormatter::TLineFormatter(const TLineSpelling& spelling, std::size_t columns,
                                TProcessorFeatures features) {
     CheckLines(spelling, columns);
-    Compiled =
-        std::make_unique<const TCompiledLines>(spelling, columns, detail::X86LineKernel(features));
+    Compiled = std::make_unique<const TCompiledLines>(spelling, columns,
+                                                      detail::X86LineKernel(features), features);
 }
 
 TLineFormatter::TLineFormatter(TLineFormatter&&) noexcept = default;
@@ -232,7 +244,13 @@ std::size_t TLineFormatter::Columns() const {
     return Compiled->Columns;
 }
 
+bool TLineFormatter::SizesAreExact() const {
+    return Compiled->SizesAreExact;
+}
+
 const char* TLineFormatter::KernelName() const {
+    if (Compiled->Compress)
+        return "avx512vbmi2";
     return Compiled->Kernel ? Compiled->KernelName : "table";
 }
 
@@ -299,6 +317,8 @@ std::vector<TProcessorFeatures> LineKernelLevels(TProcessorFeatures host) {
          {&TProcessorFeatures::Ssse3, &TProcessorFeatures::Avx2, &TProcessorFeatures::Avx512F,
           &TProcessorFeatures::Avx512Bw, &TProcessorFeatures::Avx512Vbmi}) {
         Level.*Feature = host.*Feature;
+        // The compress kernel's instructions come with VBMI's level.
+        Level.Avx512Vbmi2 = Level.Avx512Vbmi && host.Avx512Vbmi2;
         if (detail::X86LineKernel(Level) != detail::X86LineKernel(Levels.back()))
             Levels.push_back(Level);
     }

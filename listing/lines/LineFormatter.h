@@ -41,6 +41,9 @@ class TLineFormatter {
     // The kernel in use: "table", "ssse3", "avx2" or "avx512vbmi".
     const char* KernelName() const;
 
+    // Whether TextSize and BlockTextSize are the characters written, or
+    // only the most, for digits that vary in width (LineDigits.h).
+    bool SizesAreExact() const;
     // The whole text of count bytes, TextEnd included.
     std::int64_t TextSize(std::int64_t count) const;
     // The characters Format writes for a block of count bytes.
@@ -49,8 +52,8 @@ class TLineFormatter {
     std::string_view TextEnd(std::int64_t count) const;
 
     // Writes the lines of a block and returns the number of characters
-    // written, BlockTextSize(count, place); out must hold that many plus
-    // LineFormatterSlack.
+    // written, BlockTextSize(count, place) (at most that where sizes are
+    // not exact); out must hold that many plus LineFormatterSlack.
     std::size_t Format(const std::uint8_t* block, std::size_t count, TBlockPlace place,
                        char* out) const;
     // The same text, written past the processor's caches where it can, for

@@ -2,26 +2,25 @@
 // formatter and its kernels all read.
 #pragma once
 
+#include "LineDigits.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace dblist {
 
-// How an entry spells a byte: two hexadecimal digits, or three octal ones.
-enum class TLineDigits { Hex, Octal };
-
 // How the data lines of a format are spelled. A line is its start, then
 // its entries separated by Separator, then LineEnd; an entry is the digits
-// of EntryBytes bytes between EntryPrefix and EntrySuffix. An entry of 2, 4
-// or 8 bytes is one number in hexadecimal, most significant digit first,
-// its bytes little-endian unless BigEndian; columns are then a multiple of
-// it, and bytes too few for an entry at the text's end are written as a
-// line of Tail, a spelling of single bytes, or where there is none as one
-// more entry, its missing bytes zeros. The text's first line begins with FirstLineStart instead of
-// LineStart, and TextEnd follows the last line. LineStart and LineEnd hold
-// at most 16 characters; an entry holds a prefix or a suffix, which with
-// its separator and the digits of one byte take at most 16 characters;
-// FirstLineStart is of any length.
+// of EntryBytes bytes between EntryPrefix and EntrySuffix (LineDigits.h).
+// An entry of 2, 4 or 8 bytes is one number in hexadecimal, most
+// significant digit first, its bytes little-endian unless BigEndian; columns
+// are then a multiple of it, and bytes too few for an entry at the text's
+// end are written as a line of Tail, a spelling of single bytes, or where
+// there is none as one more entry, its missing bytes zeros. The text's
+// first line begins with FirstLineStart instead of LineStart, and TextEnd
+// follows the last line. LineStart and LineEnd hold at most 16 characters;
+// an entry's prefix and suffix with its separator and the most digits of
+// one byte take at most 16 characters; FirstLineStart is of any length.
 struct TLineSpelling {
     std::string_view FirstLineStart;
     std::string_view LineStart;

@@ -14,10 +14,7 @@ std::array<char, 16> Padded(std::string_view text) {
 
 // The digits of a byte, most significant first.
 std::string ByteDigits(std::uint8_t value, const TLineSpelling& spelling) {
-    if (spelling.Digits == TLineDigits::Octal)
-        return {char('0' + (value >> 6)), char('0' + (value >> 3 & 7)), char('0' + (value & 7))};
-    const char* const Digits = spelling.UpperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    return {Digits[value >> 4], Digits[value & 15]};
+    return ByteDigitsText(value, spelling.Digits, spelling.UpperCase);
 }
 
 // The hexadecimal digits of the number of Bytes bytes, most significant
@@ -100,7 +97,7 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
             Big ? ChooseWordWriters<8, true>() : ChooseWordWriters<8, false>();
         return;
     }
-    const std::size_t Step = spelling.EntryPrefix.size() + ByteDigits(0, spelling).size() +
+    const std::size_t Step = spelling.EntryPrefix.size() + MostDigits(spelling.Digits) +
                              spelling.EntrySuffix.size() + SeparatorSize;
     const std::size_t Store = Step <= 8 ? 8 : 16;
     for (std::size_t Value = 0; Value < 256; ++Value) {
@@ -109,6 +106,22 @@ TLineTable::TLineTable(const TLineSpelling& spelling)
                                   std::string(spelling.EntrySuffix) +
                                   std::string(spelling.Separator);
         Entry.copy(Entries.data() + Value * Store, Step);
+        EntrySizes[Value] = static_cast<std::uint8_t>(Entry.size());
+        // Seven characters at most, and the size in the eighth.
+        std::array<char, 8> Sized{};
+        Entry.copy(Sized.data(), 7);
+        Sized[7] = static_cast<char>(Entry.size());
+        std::memcpy(&SizedEntries[Value], Sized.data(), 8);
+    }
+    if (!DigitsOfOneWidth(spelling.Digits) && Step <= 7) {
+        BodyWriter = WriteSizedEntriesAndEnd;
+        LinesWriter = WriteSizedLines;
+        return;
+    }
+    if (!DigitsOfOneWidth(spelling.Digits)) {
+        BodyWriter = Store == 8 ? WriteVaryingEntriesAndEnd<8> : WriteVaryingEntriesAndEnd<16>;
+        LinesWriter = Store == 8 ? WriteVaryingLinesOf<8> : WriteVaryingLinesOf<16>;
+        return;
     }
     ChooseWriters(Step, std::make_index_sequence<17>());
 }
@@ -167,6 +180,112 @@ template <std::size_t Step>
 char* TLineTable::WriteLinesOf(const TLineTable& table, const std::uint8_t* bytes,
                                std::size_t lines, std::size_t columns, char* out) {
     const TLinePieces<Step> Line = table.Pieces<Step>();
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, Line.Start.data(), Line.Start.size());
+        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
+    }
+    return out;
+}
+
+// Entries that vary in width: each stored whole, then stepped past by its
+// own size, which the next overwrites the rest of.
+template <std::size_t Store>
+struct TVaryingPieces {
+    const char* Entries;
+    const std::uint8_t* EntrySizes;
+    std::array<char, 16> Start, End;
+    std::size_t StartSize, EndSize, SeparatorSize;
+
+    [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
+                                                    char* out) const {
+        const auto Put = [this](char* at, std::uint8_t byte) {
+            std::memcpy(at, Entries + byte * Store, Store);
+            return at + EntrySizes[byte];
+        };
+        const std::uint8_t* const BytesEnd = bytes + count;
+        for (; BytesEnd - bytes >= 4; bytes += 4) {
+            out = Put(out, bytes[0]);
+            out = Put(out, bytes[1]);
+            out = Put(out, bytes[2]);
+            out = Put(out, bytes[3]);
+        }
+        for (; bytes != BytesEnd; ++bytes)
+            out = Put(out, *bytes);
+        out -= SeparatorSize;
+        std::memcpy(out, End.data(), End.size());
+        return out + EndSize;
+    }
+};
+
+template <std::size_t Store>
+TVaryingPieces<Store> TLineTable::VaryingPieces() const {
+    return {Entries.data(), EntrySizes.data(), Start, End, StartSize, EndSize, SeparatorSize};
+}
+
+template <std::size_t Store>
+char* TLineTable::WriteVaryingEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                            std::size_t count, char* out) {
+    return table.VaryingPieces<Store>().WriteEntriesAndEnd(bytes, count, out);
+}
+
+template <std::size_t Store>
+char* TLineTable::WriteVaryingLinesOf(const TLineTable& table, const std::uint8_t* bytes,
+                                      std::size_t lines, std::size_t columns, char* out) {
+    const TVaryingPieces<Store> Line = table.VaryingPieces<Store>();
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, Line.Start.data(), Line.Start.size());
+        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
+    }
+    return out;
+}
+
+// Entries of varying width in 8 characters, the eighth their size: one load
+// a byte gives both the text to store and the step past it.
+struct TSizedPieces {
+    const std::uint64_t* Entries;
+    std::array<char, 16> Start, End;
+    std::size_t StartSize, EndSize, SeparatorSize;
+
+    [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
+                                                    char* out) const {
+        const auto Put = [this](char* at, std::uint8_t byte) {
+            const std::uint64_t Entry = Entries[byte];
+            std::memcpy(at, &Entry, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                return at + (Entry >> 56);
+            else
+                return at + (Entry & 0xFF);
+        };
+        const std::uint8_t* const BytesEnd = bytes + count;
+        for (; BytesEnd - bytes >= 8; bytes += 8) {
+            std::uint64_t Eight;
+            std::memcpy(&Eight, bytes, 8);
+            for (int Byte = 0; Byte < 8; ++Byte, Eight >>= 8)
+                out = Put(out,
+                          static_cast<std::uint8_t>(std::endian::native == std::endian::little
+                                                        ? Eight
+                                                        : Eight >> (56 - 16 * Byte) << (8 * Byte)));
+        }
+        for (; bytes != BytesEnd; ++bytes)
+            out = Put(out, *bytes);
+        out -= SeparatorSize;
+        std::memcpy(out, End.data(), End.size());
+        return out + EndSize;
+    }
+};
+
+TSizedPieces TLineTable::SizedPieces() const {
+    return {SizedEntries.data(), Start, End, StartSize, EndSize, SeparatorSize};
+}
+
+char* TLineTable::WriteSizedEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                          std::size_t count, char* out) {
+    return table.SizedPieces().WriteEntriesAndEnd(bytes, count, out);
+}
+
+char* TLineTable::WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
+                                  std::size_t lines, std::size_t columns, char* out) {
+    const TSizedPieces Line = table.SizedPieces();
     for (; lines > 0; --lines, bytes += columns) {
         std::memcpy(out, Line.Start.data(), Line.Start.size());
         out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);

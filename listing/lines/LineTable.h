@@ -1,6 +1,7 @@
 // The portable way to write data lines: every entry of a byte, with the
-// separator after it, stored from a table of 256 in one move, and an entry
-// of 2, 4 or 8 bytes as its pieces around digits made by arithmetic; what spills
+// separator after it, stored from a table of 256 in one move (stepped past
+// by its own size where entries vary in width), and an entry of 2, 4 or 8
+// bytes as its pieces around digits made by arithmetic; what spills
 // past an entry is overwritten by the next one or by the line's end.
 #pragma once
 
@@ -16,6 +17,9 @@ namespace dblist::detail {
 
 template <std::size_t Step>
 struct TLinePieces;
+template <std::size_t Store>
+struct TVaryingPieces;
+struct TSizedPieces;
 
 class TLineTable {
   public:
@@ -49,6 +53,21 @@ class TLineTable {
     TLinePieces<Step> Pieces() const;
     template <std::size_t... Steps>
     void ChooseWriters(std::size_t step, std::index_sequence<Steps...>);
+    // The writers for entries of varying width, stored in 8 or 16.
+    template <std::size_t Store>
+    static char* WriteVaryingEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                           std::size_t count, char* out);
+    template <std::size_t Store>
+    static char* WriteVaryingLinesOf(const TLineTable& table, const std::uint8_t* bytes,
+                                     std::size_t lines, std::size_t columns, char* out);
+    template <std::size_t Store>
+    TVaryingPieces<Store> VaryingPieces() const;
+    // Entries of varying width of at most 7 characters, each with its size.
+    static char* WriteSizedEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
+                                         std::size_t count, char* out);
+    static char* WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
+                                 std::size_t lines, std::size_t columns, char* out);
+    TSizedPieces SizedPieces() const;
     template <std::size_t Bytes, bool BigEndian>
     static char* WriteWordsAndEnd(const TLineTable& table, const std::uint8_t* bytes,
                                   std::size_t count, char* out);
@@ -62,6 +81,10 @@ class TLineTable {
     // Each entry with its separator, in 8 characters where that holds them,
     // else in 16.
     std::array<char, 256 * 16> Entries{};
+    // Each entry's characters with its separator, and where they are at
+    // most 7, the entry in 8 with its size in the eighth.
+    std::array<std::uint8_t, 256> EntrySizes{};
+    std::array<std::uint64_t, 256> SizedEntries{};
     TPiece Start{}, End{};
     std::size_t StartSize, EndSize, SeparatorSize;
     std::string FirstStart;

@@ -18,6 +18,9 @@ struct TProcessorFeatures {
     bool Avx512F = false;
     bool Avx512Bw = false;
     bool Avx512Vbmi = false;
+    // VBMI2's compress with the 128-bit forms (VL) and BMI2's bit deposit,
+    // which the compress kernel (LineCompress.h) needs beside VBMI.
+    bool Avx512Vbmi2 = false;
 };
 
 // The byte permutes of AVX-512 VBMI come with its byte and word instructions

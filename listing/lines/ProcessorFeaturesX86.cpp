@@ -39,6 +39,8 @@ TProcessorFeatures HostProcessorFeatures() {
     Features.Avx512F = ZmmSaved && (Ebx & bit_AVX512F) != 0;
     Features.Avx512Bw = ZmmSaved && (Ebx & bit_AVX512BW) != 0;
     Features.Avx512Vbmi = ZmmSaved && (Ecx & bit_AVX512VBMI) != 0;
+    Features.Avx512Vbmi2 = ZmmSaved && (Ecx & bit_AVX512VBMI2) != 0 && (Ebx & bit_AVX512VL) != 0 &&
+                           (Ebx & bit_BMI2) != 0;
     return Features;
 }
 

@@ -2,6 +2,7 @@
 // no processor features, no vector DB formatter and no vector line kernel,
 // so that the portable formatters run everywhere.
 #include "DbFormatterPrivate.h"
+#include "LineCompress.h"
 #include "LineTemplate.h"
 #include "ProcessorFeatures.h"
 
@@ -23,6 +24,10 @@ std::span<const TVectorFormatter> X86VectorFormatters() {
 
 const TLineKernel* X86LineKernel(const TProcessorFeatures&) {
     return nullptr;
+}
+
+std::optional<TCompressKernel> X86CompressKernel(const TLineSpelling&, const TProcessorFeatures&) {
+    return std::nullopt;
 }
 
 } // namespace dblist::detail

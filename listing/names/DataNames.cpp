@@ -2,13 +2,15 @@
 
 #include "AssemblerNames.h"
 #include "CNames.h"
+#include "Ca65Names.h"
 #include "FormatTable.h"
 
 namespace dblist {
 namespace {
 
+// ca65's labels are C's less its own words.
 bool TakesCNames(TOutputFormat format) {
-    return FormatRow(format).Names == TNameRule::CIdentifier;
+    return FormatRow(format).Names != TNameRule::AssemblerLabel;
 }
 
 std::string Shortened(std::string_view name, std::size_t longest) {
@@ -26,7 +28,15 @@ bool IsAsciiLetterOrDigit(char c) {
 } // namespace
 
 std::optional<std::string> WhyNotDataName(TOutputFormat format, std::string_view name) {
-    return TakesCNames(format) ? WhyNotCIdentifier(name) : WhyNotPlainLabel(name);
+    switch (FormatRow(format).Names) {
+    case TNameRule::CIdentifier:
+        return WhyNotCIdentifier(name);
+    case TNameRule::Ca65Label:
+        return WhyNotCa65Label(name);
+    case TNameRule::AssemblerLabel:
+        break;
+    }
+    return WhyNotPlainLabel(name);
 }
 
 std::size_t LongestDataName(TOutputFormat format) {

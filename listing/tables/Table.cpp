@@ -1,6 +1,7 @@
 #include "Table.h"
 
 #include "EInOutError.h"
+#include "FormatTable.h"
 #include "ObjectTargets.h"
 #include "TableHeader.h"
 #include "TablePaths.h"
@@ -47,6 +48,14 @@ std::optional<std::string> WhyNoTable(TOutputFormat format) {
     case TOutputFormat::Db:
         return "-f db lists one file's bytes to include, without names to look up: a table is "
                "written as -f c, -f gas or -f object";
+    case TOutputFormat::Lines:
+        return "-f lines spells one file's bytes, without names to look up: a table is written "
+               "as -f c, -f gas or -f object";
+    case TOutputFormat::Ca65:
+    case TOutputFormat::Z80asm:
+        return "-f " + std::string(FormatName(format)) +
+               " writes one file's module; a table, whose lookup is C, is written as -f c, "
+               "-f gas or -f object";
     case TOutputFormat::Nasm:
     case TOutputFormat::Masm:
         break;

@@ -29,6 +29,10 @@ BUILD_PACKAGES+=(locales-all)
 BUILD_PACKAGES+=(ninja-build meson)
 # Listings read back are held to xxd -i's own C.
 BUILD_PACKAGES+=(xxd)
+# -f ca65 and the spellings of -f lines are assembled by the 6502, Z80,
+# 8051, AVR and PIC assemblers they are written for; FASM reads the DB
+# listing and a spelling whose length it may use before its definition.
+BUILD_PACKAGES+=(cc65 z80asm sdcc avra gputils dasm xa65 fasm)
 
 # ... and for driving the real window on a virtual display.
 BUILD_PACKAGES+=(xdotool imagemagick)
