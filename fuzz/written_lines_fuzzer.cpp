@@ -36,7 +36,7 @@ struct TReader {
         : Bytes([this](std::span<const std::uint8_t> piece) {
               Out.insert(Out.end(), piece.begin(), piece.end());
           }),
-          Reader(FormatReader(start.Format, Bytes)) {
+          Reader(FormatReader(start.Format, {}, Bytes)) {
         for (const std::string_view Line : start.Preamble)
             Reader->Line(Line, ++Lines);
         Bytes.Flush();
