@@ -257,15 +257,14 @@ struct TSizedPieces {
                 return at + (Entry & 0xFF);
         };
         const std::uint8_t* const BytesEnd = bytes + count;
-        for (; BytesEnd - bytes >= 8; bytes += 8) {
-            std::uint64_t Eight;
-            std::memcpy(&Eight, bytes, 8);
-            for (int Byte = 0; Byte < 8; ++Byte, Eight >>= 8)
-                out = Put(out,
-                          static_cast<std::uint8_t>(std::endian::native == std::endian::little
-                                                        ? Eight
-                                                        : Eight >> (56 - 16 * Byte) << (8 * Byte)));
-        }
+        // Eight bytes a load where the first is the number's lowest.
+        if constexpr (std::endian::native == std::endian::little)
+            for (; BytesEnd - bytes >= 8; bytes += 8) {
+                std::uint64_t Eight;
+                std::memcpy(&Eight, bytes, 8);
+                for (int Byte = 0; Byte < 8; ++Byte, Eight >>= 8)
+                    out = Put(out, static_cast<std::uint8_t>(Eight));
+            }
         for (; bytes != BytesEnd; ++bytes)
             out = Put(out, *bytes);
         out -= SeparatorSize;
