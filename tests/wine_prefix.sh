@@ -13,12 +13,13 @@ registry() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
 native_path() { echo "Z:$1" | tr / '\\'; }
 
 # Uninstalls dblist silently. The uninstaller goes on in a copy of itself,
-# whose last step removes the install folder: that is waited for (two
-# minutes at most).
+# whose last step removes the install folder: that is waited for (ten
+# minutes at most, reached only when it hangs: a first uninstall under Wine
+# on two busy cores has taken over two).
 uninstall() {
   "$wine" 'C:\Program Files\dblist\Uninstall.exe' /S
   local _
-  for _ in $(seq 1200); do
+  for _ in $(seq 6000); do
     [ -e "$WINEPREFIX/drive_c/Program Files/dblist" ] || return 0
     sleep 0.1
   done
