@@ -134,16 +134,48 @@ void TLineTable::ChooseWriters(std::size_t step, std::index_sequence<Steps...>) 
     LinesWriter = LinesWriters[step];
 }
 
+// What every line's pieces share: its start, and its end written over the
+// last entry's separator.
+struct TLineEnds {
+    std::array<char, 16> Start, End;
+    std::size_t StartSize, EndSize, SeparatorSize;
+
+    [[gnu::always_inline]] char* EndLine(char* out) const {
+        out -= SeparatorSize;
+        std::memcpy(out, End.data(), End.size());
+        return out + EndSize;
+    }
+};
+
+namespace {
+
+// Lines of columns entries each, from their start on, by the pieces' own
+// writing of entries.
+template <typename TPieces>
+[[gnu::always_inline]] inline char* WriteLinesWith(const TPieces& line, const std::uint8_t* bytes,
+                                                   std::size_t lines, std::size_t columns,
+                                                   char* out) {
+    for (; lines > 0; --lines, bytes += columns) {
+        std::memcpy(out, line.Start.data(), line.Start.size());
+        out = line.WriteEntriesAndEnd(bytes, columns, out + line.StartSize);
+    }
+    return out;
+}
+
+} // namespace
+
+TLineEnds TLineTable::Ends() const {
+    return {Start, End, StartSize, EndSize, SeparatorSize};
+}
+
 // A line's pieces held where the stores of text, which may alias anything,
 // cannot make the compiler read them again. It writes four entries at a
 // time, each in one move of 8 or 16 characters; the last entry's separator
 // is taken back and the line's end written over it.
 template <std::size_t Step>
-struct TLinePieces {
+struct TLinePieces : TLineEnds {
     static constexpr std::size_t Store = Step <= 8 ? 8 : 16;
     const char* Entries;
-    std::array<char, 16> Start, End;
-    std::size_t StartSize, EndSize, SeparatorSize;
 
     [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
                                                     char* out) const {
@@ -159,15 +191,13 @@ struct TLinePieces {
         }
         for (; bytes != BytesEnd; ++bytes, out += Step)
             Put(out, *bytes);
-        out -= SeparatorSize;
-        std::memcpy(out, End.data(), End.size());
-        return out + EndSize;
+        return EndLine(out);
     }
 };
 
 template <std::size_t Step>
 TLinePieces<Step> TLineTable::Pieces() const {
-    return {Entries.data(), Start, End, StartSize, EndSize, SeparatorSize};
+    return {Ends(), Entries.data()};
 }
 
 template <std::size_t Step>
@@ -179,22 +209,15 @@ char* TLineTable::WriteEntriesAndEnd(const TLineTable& table, const std::uint8_t
 template <std::size_t Step>
 char* TLineTable::WriteLinesOf(const TLineTable& table, const std::uint8_t* bytes,
                                std::size_t lines, std::size_t columns, char* out) {
-    const TLinePieces<Step> Line = table.Pieces<Step>();
-    for (; lines > 0; --lines, bytes += columns) {
-        std::memcpy(out, Line.Start.data(), Line.Start.size());
-        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
-    }
-    return out;
+    return WriteLinesWith(table.Pieces<Step>(), bytes, lines, columns, out);
 }
 
 // Entries that vary in width: each stored whole, then stepped past by its
 // own size, which the next overwrites the rest of.
 template <std::size_t Store>
-struct TVaryingPieces {
+struct TVaryingPieces : TLineEnds {
     const char* Entries;
     const std::uint8_t* EntrySizes;
-    std::array<char, 16> Start, End;
-    std::size_t StartSize, EndSize, SeparatorSize;
 
     [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
                                                     char* out) const {
@@ -211,15 +234,13 @@ struct TVaryingPieces {
         }
         for (; bytes != BytesEnd; ++bytes)
             out = Put(out, *bytes);
-        out -= SeparatorSize;
-        std::memcpy(out, End.data(), End.size());
-        return out + EndSize;
+        return EndLine(out);
     }
 };
 
 template <std::size_t Store>
 TVaryingPieces<Store> TLineTable::VaryingPieces() const {
-    return {Entries.data(), EntrySizes.data(), Start, End, StartSize, EndSize, SeparatorSize};
+    return {Ends(), Entries.data(), EntrySizes.data()};
 }
 
 template <std::size_t Store>
@@ -231,20 +252,13 @@ char* TLineTable::WriteVaryingEntriesAndEnd(const TLineTable& table, const std::
 template <std::size_t Store>
 char* TLineTable::WriteVaryingLinesOf(const TLineTable& table, const std::uint8_t* bytes,
                                       std::size_t lines, std::size_t columns, char* out) {
-    const TVaryingPieces<Store> Line = table.VaryingPieces<Store>();
-    for (; lines > 0; --lines, bytes += columns) {
-        std::memcpy(out, Line.Start.data(), Line.Start.size());
-        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
-    }
-    return out;
+    return WriteLinesWith(table.VaryingPieces<Store>(), bytes, lines, columns, out);
 }
 
 // Entries of varying width in 8 characters, the eighth their size: one load
 // a byte gives both the text to store and the step past it.
-struct TSizedPieces {
+struct TSizedPieces : TLineEnds {
     const std::uint64_t* Entries;
-    std::array<char, 16> Start, End;
-    std::size_t StartSize, EndSize, SeparatorSize;
 
     [[gnu::always_inline]] char* WriteEntriesAndEnd(const std::uint8_t* bytes, std::size_t count,
                                                     char* out) const {
@@ -267,14 +281,12 @@ struct TSizedPieces {
             }
         for (; bytes != BytesEnd; ++bytes)
             out = Put(out, *bytes);
-        out -= SeparatorSize;
-        std::memcpy(out, End.data(), End.size());
-        return out + EndSize;
+        return EndLine(out);
     }
 };
 
 TSizedPieces TLineTable::SizedPieces() const {
-    return {SizedEntries.data(), Start, End, StartSize, EndSize, SeparatorSize};
+    return {Ends(), SizedEntries.data()};
 }
 
 char* TLineTable::WriteSizedEntriesAndEnd(const TLineTable& table, const std::uint8_t* bytes,
@@ -284,12 +296,7 @@ char* TLineTable::WriteSizedEntriesAndEnd(const TLineTable& table, const std::ui
 
 char* TLineTable::WriteSizedLines(const TLineTable& table, const std::uint8_t* bytes,
                                   std::size_t lines, std::size_t columns, char* out) {
-    const TSizedPieces Line = table.SizedPieces();
-    for (; lines > 0; --lines, bytes += columns) {
-        std::memcpy(out, Line.Start.data(), Line.Start.size());
-        out = Line.WriteEntriesAndEnd(bytes, columns, out + Line.StartSize);
-    }
-    return out;
+    return WriteLinesWith(table.SizedPieces(), bytes, lines, columns, out);
 }
 
 template <std::size_t Bytes, bool BigEndian>

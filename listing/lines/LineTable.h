@@ -15,6 +15,7 @@
 
 namespace dblist::detail {
 
+struct TLineEnds;
 template <std::size_t Step>
 struct TLinePieces;
 template <std::size_t Store>
@@ -49,6 +50,7 @@ class TLineTable {
     template <std::size_t Step>
     static char* WriteLinesOf(const TLineTable& table, const std::uint8_t* bytes, std::size_t lines,
                               std::size_t columns, char* out);
+    TLineEnds Ends() const;
     template <std::size_t Step>
     TLinePieces<Step> Pieces() const;
     template <std::size_t... Steps>
