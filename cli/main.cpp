@@ -128,7 +128,8 @@ void Convert(const TCommandLine& command) {
 // the source (standard input has no name to name) and whatever else write
 // answers it read, once the output is complete: a failure leaves the
 // dependency file as it was. Names the rule cannot hold that are known
-// beforehand are refused before anything is written.
+// beforehand are refused before anything is written; WriteDepfile refuses
+// the rest.
 template <typename TWrite>
 void WriteWithDepfile(const TCommandLine& command, TWrite write) {
     std::vector<std::string> Inputs;
@@ -140,7 +141,6 @@ void WriteWithDepfile(const TCommandLine& command, TWrite write) {
     if (command.Depfile.empty())
         return;
     Inputs.insert(Inputs.end(), Read.begin(), Read.end());
-    CheckDepfileNames(command.DepfileTarget, Inputs);
     WriteDepfile(HostFileSystem(), command.Depfile, command.DepfileTarget, Inputs);
 }
 
