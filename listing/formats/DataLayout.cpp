@@ -1,5 +1,6 @@
 #include "DataLayout.h"
 
+#include "DataNames.h"
 #include "EInOutError.h"
 
 #include <memory>
@@ -25,14 +26,7 @@ std::optional<std::string> WhyNotSectionName(std::string_view section) {
 }
 
 std::string BinaryNamePrefix(std::string_view sourcePath) {
-    std::string Name = "_binary_";
-    for (const char Character : sourcePath) {
-        const bool Alphanumeric = (Character >= 'a' && Character <= 'z') ||
-                                  (Character >= 'A' && Character <= 'Z') ||
-                                  (Character >= '0' && Character <= '9');
-        Name += Alphanumeric ? Character : '_';
-    }
-    return Name;
+    return "_binary_" + Underscored(sourcePath);
 }
 
 TDataSymbols DataSymbols(const TFormatInputs& inputs) {

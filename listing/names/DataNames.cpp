@@ -21,11 +21,18 @@ bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+} // namespace
+
 bool IsAsciiLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsAsciiDigit(c);
 }
 
-} // namespace
+std::string Underscored(std::string_view path) {
+    std::string Name;
+    for (const char c : path)
+        Name += IsAsciiLetterOrDigit(c) ? c : '_';
+    return Name;
+}
 
 std::optional<std::string> WhyNotDataName(TOutputFormat format, std::string_view name) {
     switch (FormatRow(format).Names) {
@@ -44,9 +51,8 @@ std::size_t LongestDataName(TOutputFormat format) {
 }
 
 std::string XxdName(std::string_view path) {
-    std::string Name = !path.empty() && IsAsciiDigit(path[0]) ? "__" : "";
-    for (const char c : path)
-        Name += IsAsciiLetterOrDigit(c) ? c : '_';
+    const std::string Name =
+        (!path.empty() && IsAsciiDigit(path[0]) ? "__" : "") + Underscored(path);
     return Name.empty() ? "_" : Name;
 }
 

@@ -31,6 +31,12 @@ std::string XxdName(std::string_view path);
 // fit.
 std::string DataNameFromPath(TOutputFormat format, std::string_view path);
 
+// Without the locale's say.
+bool IsAsciiLetterOrDigit(char c);
+// path with every byte but an ASCII letter or digit as '_', as xxd -i and
+// objcopy -I binary make names.
+std::string Underscored(std::string_view path);
+
 // Standard input's data, for the formats that must name it.
 inline constexpr char StandardInputDataName[] = "stdin_data";
 

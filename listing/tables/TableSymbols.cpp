@@ -1,15 +1,10 @@
 #include "TableSymbols.h"
 
+#include "DataNames.h"
+
 #include <set>
 
 namespace dblist {
-namespace {
-
-bool IsLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-} // namespace
 
 std::vector<std::string> TableApiNames(const std::string& tableName) {
     std::vector<std::string> Names;
@@ -22,7 +17,7 @@ std::string TableSymbolPart(std::string_view path) {
     std::string Part;
     bool Gap = false;
     for (const char Char : path) {
-        if (!IsLetterOrDigit(Char)) {
+        if (!IsAsciiLetterOrDigit(Char)) {
             Gap = !Part.empty();
             continue;
         }
